@@ -50,6 +50,15 @@ constexpr ColumnWords BuildColumnWords() {
 }
 constexpr ColumnWords kColumnWords = BuildColumnWords();
 
+constexpr bool EachWordInOneColumn() {
+  std::array<int, kBlockFirstWord + kBlockWords * kPlayerGameTypes> columns{};
+  for (uint32_t id = 1; id < kPlayerFileColumns; ++id) ++columns[kColumnWords.word[id]];
+  for (size_t word = 0; word < columns.size(); ++word)
+    if (columns[word] != (word == 0 || word == 2 ? 0 : 1)) return false;
+  return true;
+}
+static_assert(EachWordInOneColumn(), "columns 1..122 hold words 1 and 3..123, one each");
+
 // Record is PlayerRecord or const PlayerRecord.
 template <class Record>
 auto& PlayerRecordWord(Record& record, int word) {
@@ -203,13 +212,6 @@ void PlayerFileWriteColumnHeader(std::vector<uint8_t>& out, uint32_t id, uint32_
   AppendU32(out, width);
 }
 
-bool WriteWholeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-  return std::fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 PlayerFileReadResult PlayerFileRead(const std::filesystem::path& path, std::vector<PlayerRecord>& records,
@@ -250,10 +252,14 @@ std::vector<uint8_t> PlayerFileEncode(const std::vector<PlayerRecord>& records) 
 }
 
 bool PlayerFileWrite(const std::vector<PlayerRecord>& records, const std::filesystem::path& path) {
+  const std::vector<uint8_t> bytes = PlayerFileEncode(records);
   std::filesystem::path temporary = path;
   temporary += ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
   std::error_code error;
-  if (!WriteWholeFile(temporary, PlayerFileEncode(records))) {
+  if (std::fclose(file) != 0 || !written) {
     std::filesystem::remove(temporary, error);
     return false;
   }

@@ -280,10 +280,11 @@ TEST_F(PlayerDbTest, SaveThatCannotWriteReportsFailureAndKeepsTheOldFile) {
   PlayerDbFindOrAdd("Ann", 0);
   ASSERT_TRUE(PlayerDbSave());
   const std::vector<uint8_t> old = ReadBytes(file);
-  std::filesystem::create_directory(folder / "players.sts.tmp");
+  std::filesystem::create_directory(folder / "players.sts.tmp");  // the temporary file cannot be made
   PlayerDbFindOrAdd("Bob", 0);
   EXPECT_FALSE(PlayerDbSave());
   EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "players.sts.tmp"));  // not ours to remove
 
   PlayerDbSetFolder(folder / "no such folder");
   PlayerDbLoad();
