@@ -125,7 +125,7 @@ Signal Landing(int force, uint32_t seed) {
   Noise noise(seed);
   const double f = force / 4.0;
   Signal s = Silence(0.15);
-  AddMode(s, 0.0, 95 + 12 * force, 1.0, 0.03 + 0.006 * force, 0.4);
+  AddMode(s, 0.0, 95 + 12 * force, 1.0, 0.025 + 0.004 * force, 0.4);
   AddMode(s, 0.0, 240 + 20 * force, 0.4, 0.015);
   AddNoiseBurst(s, noise, 0.0, 0.6 + 0.3 * f, 0.001, 0.01, 500 + 300 * force, 0.8);
   AddMode(s, 0.0, 1400, 0.2 * f, 0.004);
