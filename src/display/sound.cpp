@@ -178,8 +178,8 @@ int SndLoadSounds() {
   DSEnable(nullptr);
   if (!Sound.device) return 0;
   for (int slot : kSoundLoadOrder) {
-    const SoundSlotSpec& spec = kSoundSlotTable[static_cast<size_t>(slot)];
-    Sound.SoundSlot[static_cast<size_t>(slot)] = SndMakeSound(ResFindWave(spec.waveId), spec.buffers);
+    const SoundSlotEntry& entry = kSoundSlotTable[static_cast<size_t>(slot)];
+    Sound.SoundSlot[static_cast<size_t>(slot)] = SndMakeSound(ResFindWave(entry.waveId), entry.buffers);
   }
   SndSetVolume(100);
   return 1;

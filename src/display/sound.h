@@ -21,14 +21,14 @@ struct SoundObject {
   std::vector<AudioBuffer*> buffers;  // the first made from the data, the others duplicates of it
 };
 
-struct SoundSlotSpec {
+struct SoundSlotEntry {
   int waveId;
   int buffers;
 };
 
 // By slot: rack, four ball-on-ball clicks (soft to hard), cue tip, cushion, six pocket drops (soft to hard), three
 // miscues, the low layer of a hard strike, five slate landings.
-inline constexpr std::array<SoundSlotSpec, kSoundSlotCount> kSoundSlotTable = {{
+inline constexpr std::array<SoundSlotEntry, kSoundSlotCount> kSoundSlotTable = {{
     {121, 1}, {112, 6}, {251, 6}, {252, 6}, {114, 6}, {117, 1}, {124, 6}, {265, 2}, {264, 2}, {263, 2}, {262, 2},
     {261, 2}, {260, 2}, {246, 1}, {284, 1}, {285, 1}, {245, 1}, {277, 2}, {279, 2}, {280, 2}, {281, 2}, {282, 2},
 }};

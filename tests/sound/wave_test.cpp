@@ -57,13 +57,13 @@ int Onsets(int id) {
 }
 
 TEST(GeneratedWaves, EverySlotHasAWellFormedMonoWave) {
-  for (const SoundSlotSpec& spec : kSoundSlotTable) {
-    const std::span<const uint8_t> bytes = ResFindWave(spec.waveId);
-    ASSERT_FALSE(bytes.empty()) << spec.waveId;
+  for (const SoundSlotEntry& entry : kSoundSlotTable) {
+    const std::span<const uint8_t> bytes = ResFindWave(entry.waveId);
+    ASSERT_FALSE(bytes.empty()) << entry.waveId;
     // The file in the data folder is the same sound, for a person to listen to.
     const std::vector<uint8_t> file =
-        ReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / "sounds" / ("wave_" + std::to_string(spec.waveId) + ".wav"));
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin(), file.end())) << spec.waveId;
+        ReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / "sounds" / ("wave_" + std::to_string(entry.waveId) + ".wav"));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin(), file.end())) << entry.waveId;
 
     const uint8_t* b = bytes.data();
     EXPECT_EQ(b[4] | (b[5] << 8) | (b[6] << 16) | (b[7] << 24), static_cast<int>(bytes.size()) - 8);
@@ -85,11 +85,11 @@ TEST(GeneratedWaves, EverySlotHasAWellFormedMonoWave) {
 
 TEST(GeneratedWaves, NearFullScaleAndShortWhereOneBufferServes) {
   for (int slot = 0; slot < kSoundSlotCount; ++slot) {
-    const SoundSlotSpec& spec = kSoundSlotTable[static_cast<size_t>(slot)];
+    const SoundSlotEntry& entry = kSoundSlotTable[static_cast<size_t>(slot)];
     double peak = 0;
-    for (double v : Samples(spec.waveId)) peak = std::max(peak, std::fabs(v));
-    EXPECT_GT(peak, 0.85) << spec.waveId;  // quiet requests go down to -21 dB
-    EXPECT_LE(Seconds(spec.waveId), slot == 0 ? 1.0 : 0.4) << spec.waveId;
+    for (double v : Samples(entry.waveId)) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.85) << entry.waveId;  // quiet requests go down to -21 dB
+    EXPECT_LE(Seconds(entry.waveId), slot == 0 ? 1.0 : 0.4) << entry.waveId;
   }
   // A single buffer is skipped while it plays: the cue sounds must be over before the next strike.
   for (int id : {117, 245, 246, 284, 285}) EXPECT_LE(Seconds(id), 0.2) << id;
