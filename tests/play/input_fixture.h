@@ -8,6 +8,7 @@
 #include "platform/headless/fake_time.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/input_feed.h"
+#include "platform/time.h"
 
 #include <gtest/gtest.h>
 
@@ -25,5 +26,6 @@ class PlayInputTest : public ::testing::Test {
   }
   void TearDown() override { InputFeedReset(); }
 
+ public:
   static constexpr uint32_t kStartMs = 10000;
 };
