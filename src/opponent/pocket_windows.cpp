@@ -1,0 +1,5 @@
+#include "opponent/pocket_windows.h"
+
+// The computer opponent keeps no pocket records yet.
+void COSetupPocketJaws() {}
+void COSetPocketTargets() {}

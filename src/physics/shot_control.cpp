@@ -1,0 +1,3 @@
+#include "physics/shot_control.h"
+
+PhysShotState PhysShot;
