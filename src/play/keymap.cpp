@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 KeyMapState KeyActionTable;
 
@@ -169,3 +170,16 @@ bool KeyMapDecode(std::span<const uint8_t> value) {
   }
   return whole && value.size() == kKeymapValueSize;
 }
+
+KeymapRead KeyMapReadPreference(const PrefKey& key) {
+  PrefType type{};
+  size_t size = 0;
+  const PrefStatus probe = PrefQuery(key, "Keymap", &type, {}, &size);
+  if (probe != PrefStatus::Ok && probe != PrefStatus::BufferTooSmall) return KeymapRead::Missing;
+  if (type != PrefType::Binary) return KeymapRead::WrongType;
+  std::vector<uint8_t> value(size);
+  if (PrefQuery(key, "Keymap", &type, value, &size) != PrefStatus::Ok) return KeymapRead::Missing;
+  return KeyMapDecode(value) ? KeymapRead::Used : KeymapRead::Damaged;
+}
+
+PrefStatus KeyMapWritePreference(const PrefKey& key) { return PrefSetBinary(key, "Keymap", KeyMapEncode()); }

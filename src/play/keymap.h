@@ -2,6 +2,8 @@
 // "Keymap" preference value.
 #pragma once
 
+#include "platform/pref_store.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -62,3 +64,13 @@ std::array<uint8_t, kKeymapValueSize> KeyMapEncode();
 // Takes the keys from a stored value. A count other than 56 resets every key; a key the value lacks or cannot
 // hold keeps its default. Returns true when every key came from the value.
 bool KeyMapDecode(std::span<const uint8_t> value);
+
+// The "Keymap" value of an open preferences key.
+enum class KeymapRead : uint8_t {
+  Used,       // every key came from the value
+  Damaged,    // the value was used where it could be; the other keys have their defaults
+  Missing,    // no value: the keys are unchanged
+  WrongType,  // not binary: the keys are unchanged (the preferences reader restores every default)
+};
+KeymapRead KeyMapReadPreference(const PrefKey& key);
+PrefStatus KeyMapWritePreference(const PrefKey& key);
