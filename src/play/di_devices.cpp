@@ -15,7 +15,22 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-bool Succeeded(InputResult r) { return r == kInputOk || r == kInputFalse; }
+// Acquire or unacquire: both success results set or clear the flag; a failure leaves it and is traced (the
+// keyboard's with its error text too).
+int SetAcquired(InputDevice device, int on, uint32_t& acquired) {
+  const InputResult r = on ? InputDeviceAcquire(device) : InputDeviceUnacquire(device);
+  if (r != kInputOk && r != kInputFalse) {
+    if (device == InputDevice::Keyboard) {
+      if (const char* text = DIErrorText(r)) DebugTrace(0, "%s", text);
+      DebugTrace(0, on ? "DIKeyboardAcquire - Acquire Failed, %x" : "DIKeyboardAcquire - Unacquire Failed, %x", r);
+    } else {
+      DebugTrace(0, on ? "DIMouseAcquire - Acquire Failed, %x" : "DIMouseAcquire - Unacquire Failed, %x", r);
+    }
+    return 0;
+  }
+  acquired = on ? 1 : 0;
+  return 1;
+}
 
 int Fail(const char* text) {
   DebugTrace(0, "%s", text);
@@ -83,13 +98,7 @@ int DIMouseCreate() {
 
 int DIMouseAcquire(int on) {
   Lock lock(InputLayerMutex());
-  const InputResult r = on ? InputDeviceAcquire(InputDevice::Mouse) : InputDeviceUnacquire(InputDevice::Mouse);
-  if (!Succeeded(r)) {
-    DebugTrace(0, on ? "DIMouseAcquire - Acquire Failed, %x" : "DIMouseAcquire - Unacquire Failed, %x", r);
-    return 0;
-  }
-  DIDevices.mouseAcquired = on ? 1 : 0;
-  return 1;
+  return SetAcquired(InputDevice::Mouse, on, DIDevices.mouseAcquired);
 }
 
 void DIMouseRelease() {
@@ -172,14 +181,7 @@ int DIKeyboardCreate() {
 
 int DIKeyboardAcquire(int on) {
   Lock lock(InputLayerMutex());
-  const InputResult r = on ? InputDeviceAcquire(InputDevice::Keyboard) : InputDeviceUnacquire(InputDevice::Keyboard);
-  if (!Succeeded(r)) {
-    if (const char* text = DIErrorText(r)) DebugTrace(0, "%s", text);
-    DebugTrace(0, on ? "DIKeyboardAcquire - Acquire Failed, %x" : "DIKeyboardAcquire - Unacquire Failed, %x", r);
-    return 0;
-  }
-  DIDevices.keyboardAcquired = on ? 1 : 0;
-  return 1;
+  return SetAcquired(InputDevice::Keyboard, on, DIDevices.keyboardAcquired);
 }
 
 int DIKeyboardSetCooperative(int listen) {
