@@ -27,7 +27,8 @@ struct InputMainThreadWants {
 InputMainThreadWants InputFeedWants();
 void InputFeedSetWake(void (*wake)());
 
-// Test hook: the next call of that kind on that device does nothing and answers result.
+// Test hook: the next call of that kind on that device does nothing and answers result (Create is the
+// object's own call: pass InputDevice::Mouse).
 enum class InputCall : uint8_t {
   Create,
   DeviceCreate,
