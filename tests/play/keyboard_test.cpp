@@ -143,6 +143,17 @@ TEST_F(KeyboardTest, AfterAFocusLossEachReadReacquires) {
   EXPECT_EQ(Keyboard.immediate[kD], 0);
 }
 
+TEST_F(KeyboardTest, WhileTheRemapperListensTheKeyboardOutlivesAFocusLoss) {
+  EXPECT_EQ(DIKeyboardSetCooperative(1), 1);  // accepted while acquired
+  InputFeedFocus(false);
+  ScriptedInputQueue({ScriptedKey(kStartMs + 1, kD, true)});
+  EXPECT_EQ(Frame(), 0x020u);
+  EXPECT_EQ(DIKeyboardSetCooperative(0), 1);
+  InputFeedFocus(true);
+  InputFeedFocus(false);
+  EXPECT_EQ(Frame(), kKeyNoKey);  // a foreground device again: lost with the focus
+}
+
 TEST_F(KeyboardTest, CreationFailuresAreTracedAndLeaveNoInput) {
   struct Case {
     InputDevice device;
