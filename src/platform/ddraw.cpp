@@ -229,6 +229,18 @@ uint32_t DxCallCount(DxOp op) {
   return DxDisplay.calls[static_cast<size_t>(op)];
 }
 
+void DxSetDesktopSize(uint32_t width, uint32_t height, uint32_t refreshHz) {
+  Lock lock(DxDisplay.mutex);
+  DxDisplay.desktop.width = width;
+  DxDisplay.desktop.height = height;
+  DxDisplay.desktop.refreshHz = refreshHz;
+}
+
+DxDisplayMode DxDesktop() {
+  Lock lock(DxDisplay.mutex);
+  return DxDisplay.desktop;
+}
+
 DxDisplayMode DxScreenMode() {
   Lock lock(DxDisplay.mutex);
   return ScreenMode();
@@ -318,11 +330,7 @@ void DxEnumDisplayModes(DxObject*, const std::function<bool(const DxDisplayMode&
                                                                      {1600, 1200},
                                                                      {1920, 1440},
                                                                      {2048, 1536}}};
-  DxDisplayMode desktop;
-  {
-    Lock lock(DxDisplay.mutex);
-    desktop = DxDisplay.desktop;
-  }
+  const DxDisplayMode desktop = DxDesktop();
   for (const auto& size : kSizes) {
     const bool fits = size[0] <= desktop.width && size[1] <= desktop.height;
     if (!fits && size[0] != 640) continue;  // 640x480 is always offered, scaled down if need be

@@ -147,6 +147,9 @@ void DxDisplayReset();
 void DxScriptAnswer(DxOp op, DDResult result);
 uint32_t DxCallCount(DxOp op);
 
+// The window host sets the desktop from the real screen (its depth stays the emulated one).
+void DxSetDesktopSize(uint32_t width, uint32_t height, uint32_t refreshHz);
+DxDisplayMode DxDesktop();
 // Screen metrics: the full-screen mode while one is set, else the desktop.
 DxDisplayMode DxScreenMode();
 // The 20 colours the system keeps in entries 0..9 and 246..255 of an 8-bit screen (others are black).

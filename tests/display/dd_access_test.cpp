@@ -131,7 +131,9 @@ TEST_P(LockRetry, RestoresAndRelocksOnce) {
   if (c.restoreFails) DxScriptAnswer(DxOp::Restore, DDERR_GENERIC);
   const uint32_t locks = DxCallCount(DxOp::Lock);
   EXPECT_EQ(DDGetSurface(1), c.result);
-  if (c.trace) EXPECT_TRUE(trace.Contains(c.trace)) << c.trace;
+  if (c.trace) {
+    EXPECT_TRUE(trace.Contains(c.trace)) << c.trace;
+  }
   if (c.result) {
     EXPECT_EQ(DDAccess.lockedSurface, BackBuffer);
     EXPECT_EQ(RendererCalls.ownDesc.bits, DDSetup.surfaceDesc.surface);
@@ -141,7 +143,9 @@ TEST_P(LockRetry, RestoresAndRelocksOnce) {
   } else {
     EXPECT_EQ(DDAccess.lockedSurface, nullptr);  // nothing remembered, nothing handed on
     EXPECT_EQ(RendererCalls.ownDesc.bits, nullptr);
-    if (c.restoreFails) EXPECT_EQ(DxCallCount(DxOp::Lock), locks);
+    if (c.restoreFails) {
+      EXPECT_EQ(DxCallCount(DxOp::Lock), locks);
+    }
   }
 }
 
@@ -197,7 +201,9 @@ class FillKeepsTheLock : public DisplayTest, public ::testing::WithParamInterfac
 TEST_P(FillKeepsTheLock, AsTheCallerHadIt) {
   const FillCase& c = GetParam();
   StartMode(false, 640, 480, 16);
-  if (c.lockedBefore) ASSERT_EQ(DDGetSurface(1), 1);
+  if (c.lockedBefore) {
+    ASSERT_EQ(DDGetSurface(1), 1);
+  }
   if (c.clear) {
     EXPECT_EQ(DDClearSurface(1, 0xABCD, 1), 1);
   } else {

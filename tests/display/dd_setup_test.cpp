@@ -47,7 +47,9 @@ TEST_P(BufferModes, FallBackInOrder) {
   ASSERT_EQ(DDInit(), 0u);
   EXPECT_EQ(DDSetMode(640, 480, 16, 0), c.setModeResult);
   EXPECT_EQ(requests, c.requests);
-  if (c.trace) EXPECT_TRUE(trace.Contains(c.trace)) << c.trace;
+  if (c.trace) {
+    EXPECT_TRUE(trace.Contains(c.trace)) << c.trace;
+  }
   if (c.setModeResult != 0) return;
   EXPECT_EQ(DDBufferMode, c.bufferMode);
   ASSERT_NE(BackBuffer, nullptr);
@@ -164,7 +166,9 @@ TEST_P(SetupFailures, AreReportedWithTheirCodes) {
     ASSERT_EQ(init, 0u);
     EXPECT_EQ(DDSetMode(640, 480, 8, 0), c.result);
   }
-  if (c.trace) EXPECT_TRUE(trace.Contains(c.trace)) << c.trace;
+  if (c.trace) {
+    EXPECT_TRUE(trace.Contains(c.trace)) << c.trace;
+  }
   // The fixture's DDTerm must release whatever was made before the failure.
 }
 

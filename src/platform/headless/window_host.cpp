@@ -16,7 +16,7 @@ HeadlessHost Host;
 
 // Scales the frame into the picture by nearest sample, as the real host's renderer does.
 void Present(const Frame& frame) {
-  const DxDisplayMode desktop = DxDisplay.desktop;
+  const DxDisplayMode desktop = DxDesktop();
   Host.width = frame.fullScreen ? static_cast<int>(desktop.width) : Host.windowWidth;
   Host.height = frame.fullScreen ? static_cast<int>(desktop.height) : Host.windowHeight;
   FrameToXrgb(frame, Host.frameXrgb);

@@ -32,7 +32,9 @@ void ReportClientSize() {
 void FollowScreenMode(const Frame& frame) {
   if (frame.fullScreen == Host.fullScreen) return;
   Host.fullScreen = frame.fullScreen;
-  SDL_SetWindowFullscreen(Host.window, frame.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Should the window refuse, the picture is still shown, scaled into the window as it is.
+  if (SDL_SetWindowFullscreen(Host.window, frame.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    std::fprintf(stderr, "Zandrel 2: the window cannot change to or from full screen: %s\n", SDL_GetError());
   ReportClientSize();
 }
 
@@ -77,12 +79,9 @@ bool WindowHostOpen(const char* title, int clientWidth, int clientHeight) {
     return false;
   }
   SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    std::lock_guard lock(DxDisplay.mutex);
-    DxDisplay.desktop.width = static_cast<uint32_t>(desktop.w);
-    DxDisplay.desktop.height = static_cast<uint32_t>(desktop.h);
-    DxDisplay.desktop.refreshHz = static_cast<uint32_t>(desktop.refresh_rate);
-  }
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+    DxSetDesktopSize(static_cast<uint32_t>(desktop.w), static_cast<uint32_t>(desktop.h),
+                     static_cast<uint32_t>(desktop.refresh_rate));
   Host.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
                                  SDL_WINDOW_RESIZABLE);
   if (Host.window) Host.renderer = SDL_CreateRenderer(Host.window, -1, 0);
