@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "platform/frame_mailbox.h"
 
 struct DxObject {
-  uint32_t device = 0;
   uint32_t caps = 0;
   uint32_t cooperativeFlags = 0;
-  DxWindow window = 0;
 };
 
 struct DxPalette {
@@ -46,10 +43,6 @@ struct DxSurface {
 DxDisplayState DxDisplay;
 
 namespace {
-// Every live surface, so that a released palette or clipper is detached from whatever still holds it.
-std::vector<DxSurface*> liveSurfaces;
-std::map<DxWindow, DDRect> clientRects;
-
 using Lock = std::lock_guard<std::mutex>;
 
 // A scripted answer for this call of op, or DD_OK to carry it out.
@@ -69,8 +62,8 @@ DxDisplayMode ScreenMode() { return DxDisplay.modeSet ? DxDisplay.mode : DxDispl
 DDRect ClientRect(DxWindow window) {
   if (window == kDxMainWindow && DxDisplay.modeSet)
     return {0, 0, static_cast<int32_t>(DxDisplay.mode.width), static_cast<int32_t>(DxDisplay.mode.height)};
-  const auto it = clientRects.find(window);
-  return it == clientRects.end() ? DDRect{} : it->second;
+  const auto it = DxDisplay.clientRects.find(window);
+  return it == DxDisplay.clientRects.end() ? DDRect{} : it->second;
 }
 
 uint32_t BytesPerPixel(const DxSurface* s) { return s->format.rgbBitCount == 8 ? 1 : 2; }
@@ -89,7 +82,7 @@ DxSurface* NewSurface(uint32_t caps, uint32_t width, uint32_t height, uint32_t b
   s->format = FormatForDepth(bitsPerPixel);
   s->pitch = (width * BytesPerPixel(s) + 7) / 8 * 8 + DxDisplay.pitchPadding;
   s->pixels.assign(static_cast<size_t>(s->pitch) * height, 0);
-  liveSurfaces.push_back(s);
+  DxDisplay.surfaces.push_back(s);
   ++DxDisplay.liveObjects;
   return s;
 }
@@ -100,7 +93,7 @@ void DeleteSurface(DxSurface* s) {
     delete s->dc;
     --DxDisplay.liveObjects;
   }
-  liveSurfaces.erase(std::remove(liveSurfaces.begin(), liveSurfaces.end(), s), liveSurfaces.end());
+  DxDisplay.surfaces.erase(std::remove(DxDisplay.surfaces.begin(), DxDisplay.surfaces.end(), s), DxDisplay.surfaces.end());
   delete s;
   --DxDisplay.liveObjects;
 }
@@ -216,7 +209,7 @@ void DxDisplayReset() {
   for (auto& queue : DxDisplay.scripted) queue.clear();
   DxDisplay.calls.fill(0);
   DxDisplay.createSurfaceAnswer = nullptr;
-  clientRects.clear();
+  DxDisplay.clientRects.clear();
 }
 
 void DxScriptAnswer(DxOp op, DDResult result) {
@@ -263,7 +256,7 @@ std::array<DDPaletteEntry, 256> DxSystemPalette() {
 
 void DxWindowSetClientRect(DxWindow window, const DDRect& rect) {
   Lock lock(DxDisplay.mutex);
-  clientRects[window] = rect;
+  DxDisplay.clientRects[window] = rect;
   if (window == kDxMainWindow) PostVisible();
 }
 
@@ -288,7 +281,6 @@ DDResult DxCreate(uint32_t device, DxObject** out) {
   if (const DDResult r = Scripted(DxOp::Create)) return r;
   if (device > DxDisplay.extraDeviceCaps.size()) return DDERR_INVALIDPARAMS;
   auto* dd = new DxObject;
-  dd->device = device;
   dd->caps = device == 0 ? 0 : DxDisplay.extraDeviceCaps[device - 1];
   ++DxDisplay.liveObjects;
   *out = dd;
@@ -309,14 +301,13 @@ void DxRelease(DxObject* dd) {
   --DxDisplay.liveObjects;
 }
 
-DDResult DxSetCooperativeLevel(DxObject* dd, DxWindow window, uint32_t flags) {
+DDResult DxSetCooperativeLevel(DxObject* dd, DxWindow, uint32_t flags) {
   Lock lock(DxDisplay.mutex);
   if (!dd) return DDERR_INVALIDPARAMS;
   if (const DDResult r = Scripted(DxOp::SetCooperativeLevel)) return r;
   if ((flags & DDSCL_EXCLUSIVE) != 0 && (flags & DDSCL_FULLSCREEN) == 0) return DDERR_INVALIDPARAMS;
   if ((dd->cooperativeFlags & DDSCL_EXCLUSIVE) && !(flags & DDSCL_EXCLUSIVE)) DxDisplay.modeSet = false;
   dd->cooperativeFlags = flags;
-  dd->window = window;
   return DD_OK;
 }
 
@@ -585,7 +576,7 @@ DDResult DxCreatePalette(DxObject*, const std::array<DDPaletteEntry, 256>& entri
 void DxRelease(DxPalette* palette) {
   if (!palette) return;
   Lock lock(DxDisplay.mutex);
-  for (DxSurface* s : liveSurfaces)
+  for (DxSurface* s : DxDisplay.surfaces)
     if (s->palette == palette) s->palette = nullptr;
   delete palette;
   --DxDisplay.liveObjects;
@@ -630,7 +621,7 @@ DDResult DxCreateClipper(DxObject*, DxClipper** out) {
 void DxRelease(DxClipper* clipper) {
   if (!clipper) return;
   Lock lock(DxDisplay.mutex);
-  for (DxSurface* s : liveSurfaces)
+  for (DxSurface* s : DxDisplay.surfaces)
     if (s->clipper == clipper) s->clipper = nullptr;
   delete clipper;
   --DxDisplay.liveObjects;

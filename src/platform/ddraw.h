@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -139,6 +140,9 @@ struct DxDisplayState {
   std::array<uint32_t, static_cast<size_t>(DxOp::Count)> calls{};
   // Consulted by every CreateSurface before it is made; a non-zero answer refuses the request.
   std::function<DDResult(const DDSurfaceDesc&)> createSurfaceAnswer;
+  // Every live surface, so that a released palette or clipper is detached from whatever still holds it.
+  std::vector<DxSurface*> surfaces;
+  std::map<DxWindow, DDRect> clientRects;  // in screen coordinates: a window's client area
 };
 extern DxDisplayState DxDisplay;
 

@@ -141,3 +141,4 @@ bool WindowHostReadPicture(std::vector<uint32_t>& pixels, int& width, int& heigh
 void WindowHostAddEventHandler(WindowEventHandler handler) { Host.handlers.push_back(handler); }
 void WindowHostSetOverlayDrawer(WindowOverlayDrawer drawer) { Host.overlay = drawer; }
 SDL_Window* WindowHostWindow() { return Host.window; }
+SDL_Renderer* WindowHostRenderer() { return Host.renderer; }

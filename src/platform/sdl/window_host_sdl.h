@@ -12,3 +12,4 @@ void WindowHostAddEventHandler(WindowEventHandler handler);
 // Drawn after the frame and before presenting; nullptr removes it.
 void WindowHostSetOverlayDrawer(WindowOverlayDrawer drawer);
 SDL_Window* WindowHostWindow();
+SDL_Renderer* WindowHostRenderer();
