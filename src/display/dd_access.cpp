@@ -62,7 +62,8 @@ int FillKeepingLock(DxSurface* surface, const DDRect* rect, uint32_t colour, int
   DDBltFx fx;
   fx.size = 100;
   fx.fillColor = colour;
-  const int filled = DoTheBlit(surface, rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT | (async ? DDBLT_ASYNC : 0), &fx);
+  const int filled =
+      DoTheBlit(surface, rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT | (async ? DDBLT_ASYNC : 0), &fx);
   if (unlocked == DDERR_NOTLOCKED) return filled;
   DDSurfaceDesc& desc = DDSetup.surfaceDesc;
   desc.size = sizeof(DDSurfaceDesc);
@@ -83,11 +84,11 @@ DDRect OnSurface(const GfxRect& rect, const DDSurfaceDesc& desc) {
   return r;
 }
 
-void TraceRect(const char* name, const DDRect* r) {
+void TraceRect(const char* format, const char* whenNull, const DDRect* r) {
   if (r)
-    DebugTrace(1, "%s Rect = %d, %d, %d, %d", name, r->left, r->top, r->right, r->bottom);
+    DebugTrace(1, format, r->left, r->top, r->right, r->bottom);
   else
-    DebugTrace(1, "%s is NULL", name[0] == 'D' ? "destRect" : "srcRect");
+    DebugTrace(1, "%s", whenNull);
 }
 }  // namespace
 
@@ -191,8 +192,8 @@ int DoTheBlit(DxSurface* dest, const DDRect* destRect, DxSurface* source, const 
   }
   if (r == DD_OK) return 1;
   DebugTrace(1, "DoTheBlit - can't blit, status = %x", r);
-  TraceRect("Dest", destRect);
-  TraceRect("Src", sourceRect);
+  TraceRect("Dest Rect = %d, %d, %d, %d", "destRect is NULL", destRect);
+  TraceRect("Src Rect = %d, %d, %d, %d", "srcRect is NULL", sourceRect);
   return 0;
 }
 
@@ -202,10 +203,10 @@ int DDClearSurface(SURF which, uint32_t colour, int async) {
     const DDRect client = Moved(Gfx.clientRect, Gfx.clientOrigin.x, Gfx.clientOrigin.y);
     return FillKeepingLock(FrontBuffer, &client, colour, async);
   }
-  const DDRect whole = DDSetup.fullScreen
-                           ? DDRect{0, 0, static_cast<int32_t>(Gfx.mode.width), static_cast<int32_t>(Gfx.mode.height)}
-                           : DDRect{0, 0, static_cast<int32_t>(DDSetup.desktopWidth),
-                                    static_cast<int32_t>(DDSetup.desktopHeight)};
+  const DDRect whole =
+      DDSetup.fullScreen
+          ? DDRect{0, 0, static_cast<int32_t>(Gfx.mode.width), static_cast<int32_t>(Gfx.mode.height)}
+          : DDRect{0, 0, static_cast<int32_t>(DDSetup.desktopWidth), static_cast<int32_t>(DDSetup.desktopHeight)};
   DDAttachClipper(0);
   const int result = FillKeepingLock(Buffer(which), &whole, colour, async);
   DDAttachClipper(1);

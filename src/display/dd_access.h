@@ -14,8 +14,8 @@ using SURF = int;
 struct DDAccessState {
   DxSurface* lockedSurface = nullptr;  // the buffer last locked or whose DC was taken; the Gfx layer clears it
   DxDC* dcInUse = nullptr;
-  uint32_t dcCount = 0;  // DCs out now
-  uint32_t dcTotal = 0;  // DCs ever handed out
+  uint32_t dcCount = 0;           // DCs out now
+  uint32_t dcTotal = 0;           // DCs ever handed out
   uint8_t screenshotRequest = 0;  // the next unlock of a frame writes a screenshot
 };
 extern DDAccessState DDAccess;

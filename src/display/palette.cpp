@@ -54,7 +54,7 @@ void DDBuildColorLookup(const RgbTriplet* rgb) {
 int DDSetPaletteRange(int start, int count, const RgbTriplet* rgb) {
   // Keep the copy inside the 256 entries, whatever the caller's range.
   int first = std::max(start, 0);
-  int last = std::min(start + count, 256);
+  int last = static_cast<int>(std::min<int64_t>(int64_t{start} + count, 256));
   for (int i = first; i < last; ++i) Palette.colours[i] = rgb[i - start];
   DDBuildColorLookup(Palette.colours.data());
   if (PixelFormat.bitsPerPixel > 8) return 1;
@@ -64,8 +64,8 @@ int DDSetPaletteRange(int start, int count, const RgbTriplet* rgb) {
   if (last <= first) return 1;  // nothing of the range is the program's
   std::array<DDPaletteEntry, 256> entries;
   for (int i = first; i < last; ++i) entries[i] = Entry(Palette.colours[i]);
-  const DDResult r = DxSetEntries(DDSetup.palette, static_cast<uint32_t>(first), static_cast<uint32_t>(last - first),
-                                  &entries[first]);
+  const DDResult r =
+      DxSetEntries(DDSetup.palette, static_cast<uint32_t>(first), static_cast<uint32_t>(last - first), &entries[first]);
   return r == DD_OK ? 1 : 0;
 }
 

@@ -93,7 +93,8 @@ void DeleteSurface(DxSurface* s) {
     delete s->dc;
     --DxDisplay.liveObjects;
   }
-  DxDisplay.surfaces.erase(std::remove(DxDisplay.surfaces.begin(), DxDisplay.surfaces.end(), s), DxDisplay.surfaces.end());
+  DxDisplay.surfaces.erase(std::remove(DxDisplay.surfaces.begin(), DxDisplay.surfaces.end(), s),
+                           DxDisplay.surfaces.end());
   delete s;
   --DxDisplay.liveObjects;
 }
@@ -105,8 +106,8 @@ DDRect WholeSurface(const DxSurface* s) {
 }
 
 bool Inside(const DDRect& r, const DxSurface* s) {
-  return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= static_cast<int32_t>(s->width) &&
-         r.bottom <= static_cast<int32_t>(s->height);
+  return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+         r.right <= static_cast<int32_t>(s->width) && r.bottom <= static_cast<int32_t>(s->height);
 }
 
 DDRect Intersect(const DDRect& a, const DDRect& b) {
@@ -129,7 +130,8 @@ void PostVisible() {
   const size_t rowBytes = static_cast<size_t>(frame.width) * bytes;
   frame.pixels.resize(rowBytes * frame.height);
   for (uint32_t y = 0; y < frame.height; ++y) {
-    const uint8_t* row = &s->pixels[static_cast<size_t>(area.top + y) * s->pitch + static_cast<size_t>(area.left) * bytes];
+    const uint8_t* row =
+        &s->pixels[static_cast<size_t>(area.top + y) * s->pitch + static_cast<size_t>(area.left) * bytes];
     std::memcpy(&frame.pixels[y * rowBytes], row, rowBytes);
   }
   const auto entries = s->palette ? s->palette->entries : DxSystemPalette();
@@ -188,7 +190,8 @@ void Copy(DxSurface* dest, const DDRect& dr, const std::vector<uint8_t>& sourceP
     const int64_t sy = sr.top + ((2 * (y - dr.top) + 1) * sh) / (2 * dh);
     for (int32_t x = clip.left; x < clip.right; ++x) {
       const int64_t sx = sr.left + ((2 * (x - dr.left) + 1) * sw) / (2 * dw);
-      const uint32_t value = ReadPixel(&sourcePixels[static_cast<size_t>(sy) * sourcePitch + static_cast<size_t>(sx) * bytes], bytes);
+      const uint32_t value =
+          ReadPixel(&sourcePixels[static_cast<size_t>(sy) * sourcePitch + static_cast<size_t>(sx) * bytes], bytes);
       if (keyed && value == key) continue;
       WritePixel(&dest->pixels[static_cast<size_t>(y) * dest->pitch + static_cast<size_t>(x) * bytes], bytes, value);
     }

@@ -118,9 +118,25 @@ struct DxDC;
 
 // Operations whose next answers a test can script (DxScriptAnswer); a scripted DD_OK runs the operation.
 enum class DxOp {
-  Create, SetCooperativeLevel, SetDisplayMode, CreateSurface, GetAttachedSurface, CreateClipper,
-  ClipperSetWindow, SetClipper, Lock, Unlock, Flip, Blt, GetBltStatus, Restore, GetDC, CreatePalette,
-  SetPalette, SetEntries, Count
+  Create,
+  SetCooperativeLevel,
+  SetDisplayMode,
+  CreateSurface,
+  GetAttachedSurface,
+  CreateClipper,
+  ClipperSetWindow,
+  SetClipper,
+  Lock,
+  Unlock,
+  Flip,
+  Blt,
+  GetBltStatus,
+  Restore,
+  GetDC,
+  CreatePalette,
+  SetPalette,
+  SetEntries,
+  Count
 };
 
 // The platform's display state. The emulated desktop defaults to 1024x768 at 16 bits; the window host

@@ -12,8 +12,8 @@ Frame& FrameMailboxBeginWrite() { return FrameMailbox.slots[FrameMailbox.writeSl
 void FrameMailboxPublish() {
   Frame& frame = FrameMailbox.slots[FrameMailbox.writeSlot];
   frame.serial = ++FrameMailbox.published;
-  FrameMailbox.writeSlot = FrameMailbox.middle.exchange(FrameMailbox.writeSlot | kFrameFresh,
-                                                        std::memory_order_acq_rel) & kSlotMask;
+  FrameMailbox.writeSlot =
+      FrameMailbox.middle.exchange(FrameMailbox.writeSlot | kFrameFresh, std::memory_order_acq_rel) & kSlotMask;
 }
 
 const Frame* FrameMailboxTake() {

@@ -19,8 +19,8 @@ struct Frame {
 
 struct FrameMailboxState {
   std::array<Frame, 3> slots;
-  uint32_t writeSlot = 0;  // the drawing side's own slot
-  uint32_t readSlot = 1;   // the main thread's own slot
+  uint32_t writeSlot = 0;           // the drawing side's own slot
+  uint32_t readSlot = 1;            // the main thread's own slot
   std::atomic<uint32_t> middle{2};  // the slot in between, with kFrameFresh when it holds an untaken frame
   uint32_t published = 0;
 };

@@ -39,12 +39,20 @@ int DrawFrame(uint8_t colour) {
   return DDPresent(0);
 }
 
-TEST_F(FullScreenTest, FlipRotatesTheChain) {
-  // With three buffers the back buffer holds, when it is locked, the frame drawn three frames before.
+class FlipChains : public DisplayTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(FlipChains, FlipRotatesTheChain) {
+  const uint32_t buffers = GetParam();
+  if (buffers == 2)
+    DxDisplay.createSurfaceAnswer = [](const DDSurfaceDesc& d) {
+      return d.backBufferCount == 2 ? DDERR_OUTOFVIDEOMEMORY : DD_OK;
+    };
+  StartMode(true, 640, 480, 8);
+  // The back buffer holds, when it is locked, the frame drawn as many frames before as there are buffers.
   for (uint8_t frame = 1; frame <= 5; ++frame) {
     ASSERT_EQ(DDGetSurface(1), 1);
     const uint32_t before = PixelAt(DDSetup.surfaceDesc, 3, 3);
-    EXPECT_EQ(before, frame > 3 ? frame - 3u : 0u) << "frame " << int(frame);
+    EXPECT_EQ(before, frame > buffers ? frame - buffers : 0u) << "frame " << int(frame);
     DDUnlockSurface();
     ASSERT_EQ(DrawFrame(frame), 1);
     const Frame* shown = FrameMailboxTake();
@@ -53,6 +61,8 @@ TEST_F(FullScreenTest, FlipRotatesTheChain) {
     EXPECT_TRUE(shown->fullScreen);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(DisplayAccess, FlipChains, ::testing::Values(2u, 3u));
 
 TEST_F(FullScreenTest, PresentFlipsUntilTheFlipIsTaken) {
   DxScriptAnswer(DxOp::Flip, DDERR_WASSTILLDRAWING);
@@ -152,10 +162,18 @@ TEST_P(LockRetry, RestoresAndRelocksOnce) {
 INSTANTIATE_TEST_SUITE_P(
     DisplayAccess, LockRetry,
     ::testing::Values(LockCase{"plain", {}, false, false, 1, nullptr},
-                      LockCase{"lostOnce", {DDERR_SURFACELOST}, false, false, 1,
+                      LockCase{"lostOnce",
+                               {DDERR_SURFACELOST},
+                               false,
+                               false,
+                               1,
                                "Back buffer lock returned DDERR_SURFACELOST, but IsLost did not"},
                       LockCase{"lostBefore", {}, true, false, 1, nullptr},
-                      LockCase{"lostTwice", {DDERR_SURFACELOST, DDERR_SURFACELOST}, false, false, 0,
+                      LockCase{"lostTwice",
+                               {DDERR_SURFACELOST, DDERR_SURFACELOST},
+                               false,
+                               false,
+                               0,
                                "DDGetSurface - Lock back buffer failed, Access to this surface"},
                       LockCase{"busy", {DDERR_SURFACEBUSY}, false, false, 0, "DDGetSurface - Lock back buffer failed"},
                       LockCase{"restoreFails", {}, true, true, 0, "DDGetSurface - DDRestore failed"}),
@@ -218,8 +236,7 @@ TEST_P(FillKeepsTheLock, AsTheCallerHadIt) {
 
 INSTANTIATE_TEST_SUITE_P(DisplayAccess, FillKeepsTheLock,
                          ::testing::Values(FillCase{"clearLocked", true, true}, FillCase{"clearUnlocked", false, true},
-                                           FillCase{"rectLocked", true, false},
-                                           FillCase{"rectUnlocked", false, false}),
+                                           FillCase{"rectLocked", true, false}, FillCase{"rectUnlocked", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowedTest, AFillThatCannotTakeTheLockBackSaysSo) {
@@ -290,10 +307,11 @@ TEST_P(Centred, PlacesTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     DisplayAccess, Centred,
-    ::testing::Values(CentredCase{"fits", 100, 50, {10, 20}, {100 + 10 + 95, 50 + 20 + 65, 100 + 10 + 95 + 100, 50 + 20 + 65 + 50}},
-                      // Wider than the client area minus the offset: from the offset to the edge, stretched.
-                      CentredCase{"tooWide", 295, 50, {10, 0}, {110, 50 + 75, 400, 50 + 75 + 50}},
-                      CentredCase{"tooTall", 100, 190, {0, 20}, {100 + 100, 70, 100 + 200, 250}}),
+    ::testing::Values(
+        CentredCase{"fits", 100, 50, {10, 20}, {100 + 10 + 95, 50 + 20 + 65, 100 + 10 + 95 + 100, 50 + 20 + 65 + 50}},
+        // Wider than the client area minus the offset: from the offset to the edge, stretched.
+        CentredCase{"tooWide", 295, 50, {10, 0}, {110, 50 + 75, 400, 50 + 75 + 50}},
+        CentredCase{"tooTall", 100, 190, {0, 20}, {100 + 100, 70, 100 + 200, 250}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowedTest, RectangleAtOffsetAddsTheClientOrigin) {

@@ -16,45 +16,53 @@ struct Request {
 struct BufferCase {
   const char* name;
   bool fullScreen;
-  bool separate3DDevice;                  // a second display device with 3D capabilities
-  std::vector<Request> refused;           // requests the surfaces refuse (width and height 0: any size)
+  bool separate3DDevice;         // a second display device with 3D capabilities
+  std::vector<Request> refused;  // requests the surfaces refuse (width and height 0: any size)
   uint32_t setModeResult;
   uint32_t bufferMode;
-  std::vector<Request> requests;          // every creation request, in order
-  const char* trace;                      // a trace the path must leave, or nullptr
+  std::vector<Request> requests;  // every creation request, in order
+  const char* trace;              // a trace the path must leave, or nullptr
   friend void PrintTo(const BufferCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BufferModes : public DisplayTest, public ::testing::WithParamInterface<BufferCase> {};
 
-// Full screen at 640x480, windowed on the 1024x768 desktop with a 640x480 window.
+// Full screen at 640x480 at both depths, windowed on the 1024x768 16-bit desktop with a 640x480 window.
 TEST_P(BufferModes, FallBackInOrder) {
   const BufferCase& c = GetParam();
-  TraceCapture trace;
-  std::vector<Request> requests;
-  DxDisplay.createSurfaceAnswer = [&](const DDSurfaceDesc& desc) -> DDResult {
-    const Request r{desc.caps, desc.backBufferCount, desc.width, desc.height};
-    requests.push_back(r);
-    for (const Request& refused : c.refused)
-      if (refused.caps == r.caps && refused.backBufferCount == r.backBufferCount) return DDERR_OUTOFVIDEOMEMORY;
-    return DD_OK;
-  };
-  if (c.separate3DDevice) {
-    DrvFlags.direct3DScene = 1;
-    DxDisplay.extraDeviceCaps = {0, DDCAPS_3D};
+  for (uint32_t bits : {8u, 16u}) {
+    SCOPED_TRACE(bits);
+    DDTerm();
+    ResetAll();
+    DxWindowSetClientRect(kDxMainWindow, {0, 0, 640, 480});
+    TraceCapture trace;
+    std::vector<Request> requests;
+    DxDisplay.createSurfaceAnswer = [&](const DDSurfaceDesc& desc) -> DDResult {
+      const Request r{desc.caps, desc.backBufferCount, desc.width, desc.height};
+      requests.push_back(r);
+      for (const Request& refused : c.refused)
+        if (refused.caps == r.caps && refused.backBufferCount == r.backBufferCount) return DDERR_OUTOFVIDEOMEMORY;
+      return DD_OK;
+    };
+    if (c.separate3DDevice) {
+      DrvFlags.direct3DScene = 1;
+      DxDisplay.extraDeviceCaps = {0, DDCAPS_3D};
+    }
+    DDSetup.fullScreen = c.fullScreen;
+    ASSERT_EQ(DDInit(), 0u);
+    EXPECT_EQ(DDSetMode(640, 480, bits, 0), c.setModeResult);
+    EXPECT_EQ(requests, c.requests);
+    if (c.trace) {
+      EXPECT_TRUE(trace.Contains(c.trace)) << c.trace;
+    }
+    if (c.setModeResult != 0) continue;
+    EXPECT_EQ(DDBufferMode, c.bufferMode);
+    ASSERT_NE(BackBuffer, nullptr);
+    EXPECT_EQ(DrvFlags.separate3DDevice, c.separate3DDevice ? 1 : 0);
+    const bool fullScreen = c.fullScreen || c.separate3DDevice;
+    EXPECT_EQ(DDSetup.fullScreen, fullScreen ? 1u : 0u);
+    EXPECT_EQ(PixelFormat.bitsPerPixel, fullScreen ? bits : 16u);
   }
-  DDSetup.fullScreen = c.fullScreen;
-  ASSERT_EQ(DDInit(), 0u);
-  EXPECT_EQ(DDSetMode(640, 480, 16, 0), c.setModeResult);
-  EXPECT_EQ(requests, c.requests);
-  if (c.trace) {
-    EXPECT_TRUE(trace.Contains(c.trace)) << c.trace;
-  }
-  if (c.setModeResult != 0) return;
-  EXPECT_EQ(DDBufferMode, c.bufferMode);
-  ASSERT_NE(BackBuffer, nullptr);
-  EXPECT_EQ(DrvFlags.separate3DDevice, c.separate3DDevice ? 1 : 0);
-  EXPECT_EQ(DDSetup.fullScreen, c.fullScreen || c.separate3DDevice ? 1u : 0u);
 }
 
 constexpr uint32_t kChain = 0x6218, kChainNoVideo = 0x2218;
@@ -64,7 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
     DisplayBuffers, BufferModes,
     ::testing::Values(
         BufferCase{"triple", true, false, {}, 0, 0x110, {{kChain, 2, 0, 0}}, nullptr},
-        BufferCase{"double", true, false, {{kChain, 2, 0, 0}}, 0, 0x100, {{kChain, 2, 0, 0}, {kChain, 1, 0, 0}},
+        BufferCase{"double",
+                   true,
+                   false,
+                   {{kChain, 2, 0, 0}},
+                   0,
+                   0x100,
+                   {{kChain, 2, 0, 0}, {kChain, 1, 0, 0}},
                    "Can't do triple buffer"},
         BufferCase{"doubleOutsideVideo",
                    true,
@@ -84,7 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "Can't create surface"},
         // The separate 3D device forces full screen and never tries three buffers.
         BufferCase{"separate3D", false, true, {}, 0, 0x100, {{kChain, 1, 0, 0}}, nullptr},
-        BufferCase{"windowed", false, false, {}, 0, 0x10, {{kWindowFront, 0, 0, 0}, {kWindowBackVideo, 0, 1024, 768}},
+        BufferCase{"windowed",
+                   false,
+                   false,
+                   {},
+                   0,
+                   0x10,
+                   {{kWindowFront, 0, 0, 0}, {kWindowBackVideo, 0, 1024, 768}},
                    nullptr},
         // The plain back buffer has the desktop's size, not the window's.
         BufferCase{"windowedPlain",

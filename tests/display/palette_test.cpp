@@ -8,7 +8,9 @@
 
 namespace {
 // Entry i of a palette that tells entries apart: (i, 255 - i, i / 2).
-RgbTriplet Marked(int i) { return {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)}; }
+RgbTriplet Marked(int i) {
+  return {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)};
+}
 
 std::array<RgbTriplet, 256> MarkedPalette() {
   std::array<RgbTriplet, 256> rgb;
@@ -56,15 +58,13 @@ TEST_P(PaletteRanges, OnlyTheProgramsEntriesChange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(DisplayPalette, PaletteRanges,
-                         ::testing::Values(RangeCase{"whole", 0, 256, 10, 245}, RangeCase{"all255", 0, 255, 10, 245},
-                                           RangeCase{"acrossTheLowEdge", 5, 10, 10, 14},
-                                           RangeCase{"acrossTheHighEdge", 240, 10, 240, 245},
-                                           RangeCase{"systemOnly", 250, 6, 1, 0},
-                                           RangeCase{"pastTheEnd", 250, 20, 1, 0},
-                                           RangeCase{"negativeStart", -5, 20, 10, 14},
-                                           RangeCase{"emptyCount", 100, -3, 1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    DisplayPalette, PaletteRanges,
+    ::testing::Values(RangeCase{"whole", 0, 256, 10, 245}, RangeCase{"all255", 0, 255, 10, 245},
+                      RangeCase{"acrossTheLowEdge", 5, 10, 10, 14}, RangeCase{"acrossTheHighEdge", 240, 10, 240, 245},
+                      RangeCase{"systemOnly", 250, 6, 1, 0}, RangeCase{"pastTheEnd", 250, 20, 1, 0},
+                      RangeCase{"negativeStart", -5, 20, 10, 14}, RangeCase{"emptyCount", 100, -3, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PaletteTest, ARangeReachesTheScreenAtOnce) {
   const Frame* before = FrameMailboxTake();
@@ -122,7 +122,7 @@ struct PackCase {
 
 TEST_F(DisplayTest, LookupPacksByThePixelFormat) {
   const PackCase cases[] = {
-      {false, {255, 255, 255}, 0xFFFF}, {false, {255, 0, 0}, 0xF800}, {false, {0, 255, 0}, 0x07E0},
+      {false, {255, 255, 255}, 0xFFFF}, {false, {255, 0, 0}, 0xF800},    {false, {0, 255, 0}, 0x07E0},
       {false, {8, 4, 8}, 0x0821},       {true, {255, 255, 255}, 0x7FFF}, {true, {255, 0, 0}, 0x7C00},
   };
   for (const PackCase& c : cases) {

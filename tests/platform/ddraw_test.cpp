@@ -112,7 +112,7 @@ TEST_F(SurfaceTest, ClipperLimitsFillsAndCopiesToItsRectangles) {
   ASSERT_EQ(DxClipperSetClipList(clipper, {{0, 0, 2, 3}, {4, 1, 9, 2}}), DD_OK);
   ASSERT_EQ(DxSetClipper(dest, clipper), DD_OK);
   DDBltFx fx;
-  fx.fillColor = 0x10005;  // only the low 16 bits are a pixel
+  fx.fillColor = 0x10005;           // only the low 16 bits are a pixel
   const DDRect beyond{1, 0, 8, 3};  // clipped to the surface too
   ASSERT_EQ(DxBlt(dest, &beyond, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
   const std::vector<std::vector<uint16_t>> filled = {{0, 5, 0, 0, 0, 0}, {0, 5, 0, 0, 5, 5}, {0, 5, 0, 0, 0, 0}};

@@ -40,8 +40,8 @@ inline uint32_t PatternStartDisplay(bool fullScreen, uint32_t width, uint32_t he
 // Sets the pattern's palette entries, draws the pattern over the draw rectangle and presents it.
 inline bool PatternDrawFrame() {
   for (size_t i = 0; i < kPatternColours.size(); ++i)
-    GamePalette[10 + i] = {static_cast<uint8_t>(kPatternColours[i] >> 16), static_cast<uint8_t>(kPatternColours[i] >> 8),
-                           static_cast<uint8_t>(kPatternColours[i])};
+    GamePalette[10 + i] = {static_cast<uint8_t>(kPatternColours[i] >> 16),
+                           static_cast<uint8_t>(kPatternColours[i] >> 8), static_cast<uint8_t>(kPatternColours[i])};
   if (!DDSetPaletteRange(0, 256, GamePalette.data())) return false;
   if (!DDGetSurface(1)) return false;
   const DDSurfaceDesc& desc = DDSetup.surfaceDesc;
@@ -79,13 +79,15 @@ inline int PatternMismatches(const std::vector<uint32_t>& picture, int width, in
         continue;
       }
       const auto fx = static_cast<uint32_t>((int64_t{2} * (x - place.x) + 1) * frameWidth / (int64_t{2} * place.width));
-      const auto fy = static_cast<uint32_t>((int64_t{2} * (y - place.y) + 1) * frameHeight / (int64_t{2} * place.height));
+      const auto fy =
+          static_cast<uint32_t>((int64_t{2} * (y - place.y) + 1) * frameHeight / (int64_t{2} * place.height));
       const uint32_t cell = PatternCell(fx, fy, frameWidth, frameHeight);
       bool nearEdge = false;
       for (int d : {-2, 2}) {
         const auto nx = static_cast<uint32_t>(std::clamp<int64_t>(int64_t{fx} + d, 0, frameWidth - 1));
         const auto ny = static_cast<uint32_t>(std::clamp<int64_t>(int64_t{fy} + d, 0, frameHeight - 1));
-        nearEdge |= PatternCell(nx, fy, frameWidth, frameHeight) != cell || PatternCell(fx, ny, frameWidth, frameHeight) != cell;
+        nearEdge |= PatternCell(nx, fy, frameWidth, frameHeight) != cell ||
+                    PatternCell(fx, ny, frameWidth, frameHeight) != cell;
       }
       if (!nearEdge) mismatches += shown != kPatternColours[cell];
     }
