@@ -14,6 +14,7 @@ struct SdlHost {
   int textureWidth = 0, textureHeight = 0;
   Frame shown;  // the frame on screen, kept for redraws after window events
   bool presented = false;
+  bool redraw = true;  // something changed since the window was last presented
   bool fullScreen = false;
   bool quit = false;
   std::vector<uint32_t> xrgb;
@@ -68,6 +69,7 @@ void Draw() {
 
 void HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) Host.quit = true;
+  if (event.type == SDL_WINDOWEVENT) Host.redraw = true;
   if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ReportClientSize();
   for (WindowEventHandler handler : Host.handlers) handler(event);
 }
@@ -120,9 +122,14 @@ bool WindowHostPump() {
     Host.shown = *frame;
     Upload(Host.shown);
     Host.presented = true;
+    Host.redraw = true;
   }
-  Draw();
-  SDL_RenderPresent(Host.renderer);
+  // An overlay may change every turn; the frame alone only when it, or the window, changed.
+  if (Host.redraw || Host.overlay) {
+    Draw();
+    SDL_RenderPresent(Host.renderer);
+    Host.redraw = false;
+  }
   return !Host.quit;
 }
 
