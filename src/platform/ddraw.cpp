@@ -118,7 +118,8 @@ DDRect Intersect(const DDRect& a, const DDRect& b) {
 // area of the desktop-sized primary when windowed.
 void PostVisible() {
   const DxSurface* s = DxDisplay.visible;
-  if (!s) return;
+  // A locked screen is being drawn on outside this lock; its unlock shows the result.
+  if (!s || s->locked) return;
   const DDRect area = Intersect(ClientRect(kDxMainWindow), WholeSurface(s));
   if (area.right <= area.left || area.bottom <= area.top) return;
   Frame& frame = FrameMailboxBeginWrite();

@@ -192,6 +192,15 @@ TEST_F(SurfaceTest, WhatTheWindowShowsIsTheClientAreaOfTheDesktop) {
   uint16_t shown;
   std::memcpy(&shown, &frame->pixels[(3 + 1) * 2], 2);
   EXPECT_EQ(shown, 0x1234);
+  // A frame drawn straight on the locked screen shows when the lock is let go, not before.
+  DDSurfaceDesc locked;
+  ASSERT_EQ(DxLock(primary, &locked, DDLOCK_WAIT), DD_OK);
+  std::memset(locked.surface, 0x11, 6);
+  DxWindowSetClientRect(kDxMainWindow, {0, 0, 3, 2});
+  EXPECT_EQ(FrameMailboxTake(), nullptr);
+  ASSERT_EQ(DxUnlock(primary), DD_OK);
+  ASSERT_NE((frame = FrameMailboxTake()), nullptr);
+  EXPECT_EQ(frame->pixels[0], 0x11);
   // Drawing on an off-screen surface shows nothing.
   ASSERT_EQ(DxBlt(Make(2, 2), nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
   EXPECT_EQ(FrameMailboxTake(), nullptr);
