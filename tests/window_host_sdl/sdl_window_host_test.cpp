@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,6 +6,8 @@
 
 #include "display/display_fixture.h"
 #include "platform/window_host.h"
+#include "play/keyboard.h"
+#include "play/keymap.h"
 #include "support/display_pattern.h"
 
 namespace {
@@ -64,5 +67,17 @@ TEST_F(SdlHostTest, PresentsAFullScreenModeScaledOnTheDesktop) {
   ASSERT_TRUE(WindowHostReadPicture(picture, width, height));
   const PictureRect place = FramePlacement(shape, width, height);
   EXPECT_EQ(picture[static_cast<size_t>(place.y + place.height / 4) * width + place.x + place.width / 8], 0x808080u);
+}
+TEST_F(SdlHostTest, KeysPressedInTheWindowReachTheKeyboardReader) {
+  KeyMapInit();
+  PlayInputInit();
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.timestamp = SDL_GetTicks();
+  key.key.keysym.scancode = SDL_SCANCODE_S;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  WindowHostPump();
+  EXPECT_EQ(KeyRead(), 0x1Fu);
+  PlayInputTerm();
 }
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/ddraw.h"
 #include "platform/frame_picture.h"
+#include "platform/sdl/input_sdl.h"
 #include "platform/sdl/window_host_sdl.h"
 
 namespace {
@@ -71,6 +72,7 @@ void HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) Host.quit = true;
   if (event.type == SDL_WINDOWEVENT) Host.redraw = true;
   if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ReportClientSize();
+  InputFeedSdlEvent(event);
   for (WindowEventHandler handler : Host.handlers) handler(event);
 }
 }  // namespace
@@ -80,6 +82,7 @@ bool WindowHostOpen(const char* title, int clientWidth, int clientHeight) {
     std::fprintf(stderr, "Zandrel 2: cannot start the video system: %s\n", SDL_GetError());
     return false;
   }
+  InputSdlInit();
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
     DxSetDesktopSize(static_cast<uint32_t>(desktop.w), static_cast<uint32_t>(desktop.h),

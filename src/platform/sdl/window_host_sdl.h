@@ -1,5 +1,6 @@
-// Extension points of the SDL window host, for the other SDL-side modules of the platform layer (input,
-// the menu bar): they see every window event, and one overlay is drawn over each presented frame.
+// Extension points of the SDL window host, for the other SDL-side modules of the platform layer (the
+// menu bar and its kin): they see every window event after the input layer has, and one overlay is drawn
+// over each presented frame.
 #pragma once
 
 #include <SDL.h>
