@@ -72,6 +72,13 @@ void BallFrameToMotion(const BallFrame& frame, BallMotion& motion) {
   motion.orient = frame.orient;
 }
 
+void BallRestartMotion(int ball, const BallFrame& frame) {
+  BallMotion& m = PhysSim.motion[ball];
+  BallFrameToMotion(frame, m);
+  m.tState = PhysSim.simTime;
+  if (m.state == kBallSliding) BallComputeSlip(m);
+}
+
 void BallComputeSlip(BallMotion& motion) {
   Vec3& f = motion.frictionDir;
   f.x = -(motion.dir.x * motion.speed - motion.spinAxis.z * motion.spinRate);
