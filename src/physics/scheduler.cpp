@@ -5,6 +5,7 @@
 #include "physics/motion.h"
 #include "physics/predict.h"
 #include "physics/rail_response.h"
+#include "referee/shot_recorder.h"
 
 PhysEventList PhysEvents;
 PhysSchedulerState PhysScheduler;
@@ -124,6 +125,12 @@ void PhysFindEarliest() {
 
 void PhysResolveEvents() {
   PhysAdvanceAll(PhysEvents.dt);
+  PhysRespondToEvents();
+}
+
+void PhysResolveShotEvents() {
+  PhysAdvanceAll(PhysEvents.dt);
+  RefRecordShotEvents();
   PhysRespondToEvents();
 }
 

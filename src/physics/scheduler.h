@@ -31,8 +31,9 @@ inline constexpr uint32_t kCodeAirborneFirst = 64;
 
 void PhysFindNextEvent();
 void PhysFindEarliest();
-// One step on the list found: advance, then the responses. A live shot records the advanced keyframe in between
-// (PhysAdvanceAll, RefRecordShotEvents, PhysRespondToEvents); trials call PhysResolveEvents.
+// One step on the list found: every ball advanced into the next keyframe, then the responses applied to it.
 void PhysResolveEvents();
+// The same for a live shot, whose referee records the advanced keyframe before the responses change it.
+void PhysResolveShotEvents();
 void PhysRespondToEvents();
 void PhysInvalidateBall(int ball);
