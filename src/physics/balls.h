@@ -103,9 +103,16 @@ struct PhysSimState {
   std::array<BallMotion, kBallCount> motion{};
   std::array<BallNextEvent, kBallCount> nextEvent{};
   std::array<std::array<double, kBallCount>, kBallCount> pairTimes{};  // PhysPairTimes, absolute times
+  // Bit j of row i: pairTimes[i][j] is still to be computed, or holds a contact time. Written only with
+  // PhysPairSet, so that the searches visit just those entries.
+  std::array<uint16_t, kBallCount> pairsUnknown{};
+  std::array<uint16_t, kBallCount> pairsMeeting{};
   PhysJustResolvedList justResolved;
 };
 extern PhysSimState PhysSim;
+
+// Writes PhysPairTimes[i][j]: a contact time, kPhysNoContact, or kPhysNoEvent to have it computed again.
+void PhysPairSet(int i, int j, double t);
 
 // The 16 frames of the keyframe that starts at a slot.
 BallFrame* PhysKeyframe(uint32_t slot);

@@ -5,6 +5,7 @@
 #include "physics/scheduler.h"
 #include "physics/table_geometry.h"
 
+#include <bit>
 #include <cmath>
 
 PhysPredictState PhysPredict;
@@ -367,12 +368,12 @@ void PhysPairTimesUpdate() {
   for (int b = 0; b < kBallCount; ++b) kin[b] = FrameKinematics(frames[b]);
   for (int i = 0; i < kBallCount; ++i) {
     if (!BallIsMoving(frames[i].state)) continue;
-    for (int j = 0; j < kBallCount; ++j) {
+    for (uint32_t bits = PhysSim.pairsUnknown[i]; bits != 0; bits &= bits - 1) {
+      const int j = std::countr_zero(bits);
       const uint8_t sj = frames[j].state;
       if (j == i || sj == kBallOffTable || sj == kBallAirborne) continue;
       if (BallIsMoving(sj) && j < i) continue;
-      double& entry = PhysSim.pairTimes[i][j];
-      if (entry == kPhysNoEvent) entry = PairTime(frames, kin, i, j);
+      PhysPairSet(i, j, PairTime(frames, kin, i, j));
     }
   }
 }

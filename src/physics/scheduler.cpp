@@ -1,5 +1,7 @@
 #include "physics/scheduler.h"
 
+#include <bit>
+
 #include "physics/balls.h"
 #include "physics/ball_collision.h"
 #include "physics/motion.h"
@@ -51,14 +53,15 @@ void OfferPairEvents() {
   for (uint32_t i = 0; i < kBallCount; ++i) {
     const uint8_t si = frames[i].state;
     if (!BallIsMoving(si) && si != kBallAirborne) continue;
-    for (uint32_t j = 0; j < kBallCount; ++j) {
+    // Only the pairs that meet, in ball order.
+    for (uint32_t bits = PhysSim.pairsMeeting[i]; bits != 0; bits &= bits - 1) {
+      const uint32_t j = static_cast<uint32_t>(std::countr_zero(bits));
       const uint8_t sj = frames[j].state;
       if (j == i || sj == kBallOffTable || (BallIsMoving(sj) || sj == kBallAirborne ? j < i : false)) continue;
-      double& t = PhysSim.pairTimes[i][j];
-      if (t == kPhysNoEvent || t == kPhysNoContact) continue;
+      const double t = PhysSim.pairTimes[i][j];
       const double tau = t - PhysSim.simTime;
       if (tau < 1e-6 && PhysJustResolvedHas(PhysSim.justResolved, static_cast<uint16_t>(j * 256 + i))) {
-        t = kPhysNoEvent;
+        PhysPairSet(static_cast<int>(i), static_cast<int>(j), kPhysNoEvent);
         continue;
       }
       if (tau > list.dt) continue;
@@ -80,12 +83,11 @@ void OfferPairEvents() {
 void GatherCluster() {
   const BallFrame* frames = PhysKeyframe(PhysSim.currentSlot);
   const uint32_t i = PhysScheduler.firstPairBall;
-  for (uint32_t j = 0; j < kBallCount; ++j) {
+  for (uint32_t bits = PhysSim.pairsMeeting[i]; bits != 0; bits &= bits - 1) {
+    const uint32_t j = static_cast<uint32_t>(std::countr_zero(bits));
     const uint8_t sj = frames[j].state;
     if (j == i || !(sj == kBallStopped || sj == kBallSpinning || sj == kBallAirborne)) continue;
-    const double t = PhysSim.pairTimes[i][j];
-    if (t == kPhysNoEvent || t == kPhysNoContact) continue;
-    const double d = (t - PhysSim.simTime) - PhysEvents.dt;
+    const double d = (PhysSim.pairTimes[i][j] - PhysSim.simTime) - PhysEvents.dt;
     if (d != 0.0 && d <= 0.0625) Append(i, j);
   }
 }
@@ -155,7 +157,9 @@ void PhysRespondToEvents() {
 }
 
 void PhysInvalidateBall(int ball) {
-  PhysSim.pairTimes[ball].fill(kPhysNoEvent);
-  for (auto& row : PhysSim.pairTimes) row[ball] = kPhysNoEvent;
+  for (int other = 0; other < kBallCount; ++other) {
+    PhysPairSet(ball, other, kPhysNoEvent);
+    PhysPairSet(other, ball, kPhysNoEvent);
+  }
   PhysSim.nextEvent[ball].valid = 0;
 }

@@ -24,7 +24,9 @@ class SchedulerTest : public ::testing::Test {
     PhysSim.simTime = 1.0;
     BallFrame* f = PhysKeyframe(PhysSim.currentSlot);
     for (int b = 0; b < kBallCount; ++b) f[b].state = b < 3 ? kBallRolling : b < 8 ? kBallStopped : kBallOffTable;
-    for (auto& row : PhysSim.pairTimes) row.fill(kPhysNoContact);
+    for (int i = 0; i < kBallCount; ++i) {
+      for (int j = 0; j < kBallCount; ++j) PhysPairSet(i, j, kPhysNoContact);
+    }
   }
   static void OwnEvent(int ball, uint32_t code, double time) { PhysSim.nextEvent[ball] = {time, code, 1}; }
 };
@@ -33,7 +35,7 @@ class SchedulerTest : public ::testing::Test {
 TEST_F(SchedulerTest, AStateChangeHidesATableEventAtTheSameTime) {
   OwnEvent(1, 1, 1.5);
   OwnEvent(2, 16, 1.5);
-  PhysSim.pairTimes[0][3] = 1.5;
+  PhysPairSet(0, 3, 1.5);
   PhysFindEarliest();
   EXPECT_EQ(ListPairs(), (Pairs{{1, 1}}));
   EXPECT_EQ(PhysEvents.dt, 0.5);
@@ -43,32 +45,32 @@ TEST_F(SchedulerTest, AStateChangeHidesATableEventAtTheSameTime) {
 TEST_F(SchedulerTest, APairAtTheTimeOfATableEventWaits) {
   OwnEvent(2, 16, 1.5);
   OwnEvent(1, 22, 1.5);
-  PhysSim.pairTimes[0][3] = 1.5;
+  PhysPairSet(0, 3, 1.5);
   PhysFindEarliest();
   EXPECT_EQ(ListPairs(), (Pairs{{1, 22}, {2, 16}}));
 }
 
 TEST_F(SchedulerTest, OnlyTheLowerMoverOfTwoSimultaneousPairsIsTaken) {
-  PhysSim.pairTimes[0][3] = 1.5;
-  PhysSim.pairTimes[1][4] = 1.5;
+  PhysPairSet(0, 3, 1.5);
+  PhysPairSet(1, 4, 1.5);
   PhysFindEarliest();
   EXPECT_EQ(ListPairs(), (Pairs{{0, 3}}));
 }
 
 TEST_F(SchedulerTest, AMovingPartnerReplacesTheListAndStopsTheGathering) {
-  PhysSim.pairTimes[0][3] = 1.5;
-  PhysSim.pairTimes[0][2] = 1.5;
-  PhysSim.pairTimes[0][5] = 1.52;
+  PhysPairSet(0, 3, 1.5);
+  PhysPairSet(0, 2, 1.5);
+  PhysPairSet(0, 5, 1.52);
   PhysFindEarliest();
   EXPECT_EQ(ListPairs(), (Pairs{{0, 2}}));
   EXPECT_TRUE(PhysScheduler.partnerMoving);
 }
 
 TEST_F(SchedulerTest, StillBallsTheMoverMeetsWithinASixteenthOfASecondJoinTheCluster) {
-  PhysSim.pairTimes[0][3] = 1.5;
-  PhysSim.pairTimes[0][4] = 1.55;
-  PhysSim.pairTimes[0][5] = 1.57;
-  PhysSim.pairTimes[0][6] = 1.5;
+  PhysPairSet(0, 3, 1.5);
+  PhysPairSet(0, 4, 1.55);
+  PhysPairSet(0, 5, 1.57);
+  PhysPairSet(0, 6, 1.5);
   PhysFindEarliest();
   EXPECT_EQ(ListPairs(), (Pairs{{0, 3}, {0, 6}, {0, 4}}));
   EXPECT_EQ(PhysScheduler.preClusterCount, 4);
@@ -77,14 +79,14 @@ TEST_F(SchedulerTest, StillBallsTheMoverMeetsWithinASixteenthOfASecondJoinTheClu
 TEST_F(SchedulerTest, APairJustPushedApartIsNotFoundTouchingAgainAtOnce) {
   PhysSim.justResolved.count = 0;
   PhysJustResolvedAdd(PhysSim.justResolved, 3 * 256 + 0);
-  PhysSim.pairTimes[0][3] = 1.0 + 5e-7;
-  PhysSim.pairTimes[0][4] = 1.0 + 8e-7;
+  PhysPairSet(0, 3, 1.0 + 5e-7);
+  PhysPairSet(0, 4, 1.0 + 8e-7);
   PhysFindEarliest();
   EXPECT_EQ(ListPairs(), (Pairs{{0, 4}}));
   EXPECT_EQ(PhysSim.pairTimes[0][3], kPhysNoEvent);
   EXPECT_EQ(PhysSim.justResolved.count, 1u);
   // A step longer than a microsecond forgets the resolved pairs.
-  PhysSim.pairTimes[0][4] = 1.1;
+  PhysPairSet(0, 4, 1.1);
   PhysFindEarliest();
   EXPECT_EQ(PhysSim.justResolved.count, 0u);
 }
@@ -99,8 +101,8 @@ TEST_F(SchedulerTest, NothingLeftMeansAnEmptyList) {
 TEST(Scheduler, TableResponsesRunPocketsFirstAndInvalidateTheirBalls) {
   const Vec3 v{0, 0, 20}, w{-20, 0, 0};
   ShotSetUp({{1, 5, 0, v, w}, {2, -5, 0, v, w}, {3, 0, 0, {}, {}}});
-  PhysSim.pairTimes[1][3] = 7.0;
-  PhysSim.pairTimes[3][2] = 7.0;
+  PhysPairSet(1, 3, 7.0);
+  PhysPairSet(3, 2, 7.0);
   PhysEvents.dt = 0.1;
   PhysEvents.entries = {1, 16, 2, 22};
   PhysEvents.count = 4;
