@@ -1,11 +1,7 @@
 // Shots simulated to rest: a full 15-ball rack broken from the head spot at speed 400, and a few ordinary shots.
 // Prints the time per shot and the event steps per second.
-#include "physics/balls.h"
-#include "physics/motion.h"
-#include "physics/params.h"
-#include "physics/scheduler.h"
+#include "../tests/physics/shot_runner.h"
 #include "physics/impact_sounds.h"
-#include "physics/table_geometry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,31 +9,6 @@
 #include <vector>
 
 namespace {
-struct Placed {
-  int ball;
-  double x, z;
-  Vec3 velocity, spin;
-};
-
-void Place(const std::vector<Placed>& balls) {
-  TableBalls = {};
-  for (const Placed& b : balls) {
-    TableBalls[b.ball].state = kBallStopped;
-    TableBalls[b.ball].pos = Vec3{b.x, 0.0, b.z};
-  }
-  PhysLoadBalls(0.0);
-  for (const Placed& b : balls) {
-    BallFrame& f = PhysKeyframe(0)[b.ball];
-    Vec3 v = b.velocity, w = b.spin;
-    f.speed = VecNormalize(v);
-    if (f.speed != 0.0) f.dir = v;
-    f.spinRate = VecNormalize(w);
-    f.spinAxis = w;
-    BallClassifyMotion(f);
-  }
-  PhysResetPredictions();
-}
-
 // Event steps to rest; returns their number.
 int SimulateToRest() {
   for (int steps = 0;; ++steps) {
@@ -51,8 +22,8 @@ int SimulateToRest() {
 }
 
 // The rack's apex on the foot spot, rows toward the foot cushion, balls a hair apart.
-std::vector<Placed> Rack(Vec3 cueVelocity, Vec3 cueSpin) {
-  std::vector<Placed> balls = {{0, 0.0, -22.21875, cueVelocity, cueSpin}};
+std::vector<ShotBall> Rack(Vec3 cueVelocity, Vec3 cueSpin) {
+  std::vector<ShotBall> balls = {{0, 0.0, -22.21875, cueVelocity, cueSpin}};
   const double gap = 2.0005, row = gap * std::sqrt(3.0) / 2.0;
   int ball = 1;
   for (int r = 0; r < 5; ++r) {
@@ -61,13 +32,13 @@ std::vector<Placed> Rack(Vec3 cueVelocity, Vec3 cueSpin) {
   return balls;
 }
 
-void Run(benchmark::State& state, const std::vector<Placed>& balls) {
+void Run(benchmark::State& state, const std::vector<ShotBall>& balls) {
   TablePocketTermsReset();
   PhysSound.mute = true;
   PhysMotion.skipOrientation = false;
   int64_t events = 0;
   for (auto _ : state) {
-    Place(balls);
+    ShotPlace(balls);
     events += SimulateToRest();
   }
   state.counters["events/shot"] = static_cast<double>(events) / static_cast<double>(state.iterations());

@@ -135,7 +135,7 @@ void TakeRolled(const BallMotion& m, double s, uint32_t code) {
   if (s >= 0.0) PhysTakeEarlier(PhysRollTime(s, m.speed), code);
 }
 
-void PredictRolling(const BallMotion& m, int ball) {
+void PredictRolling(const BallMotion& m, int ball, bool withStop = true) {
   const TableGeometryState& g = TableGeometry;
   for (uint32_t k = 0; k < 6; ++k) {
     const Vec3& c = TablePocketCentres[k];
@@ -176,7 +176,7 @@ void PredictRolling(const BallMotion& m, int ball) {
     const Vec3& j = g.jawPoints[k];
     TakeRolled(m, RollToCircle(m, j.x, j.z, 1.0, true), kCodeJawFirst + k);
   }
-  PhysTakeEarlier(m.speed / TableConditions.params.rollDecel, static_cast<uint32_t>(ball));
+  if (withStop) PhysTakeEarlier(m.speed / TableConditions.params.rollDecel, static_cast<uint32_t>(ball));
 }
 
 // Roots t >= 0 of a t^2 + 2 v t - c = 0, without cancellation; below the threshold on |c| the ball is at the
@@ -376,4 +376,24 @@ void PhysPairTimesUpdate() {
       PhysPairSet(i, j, PairTime(frames, kin, i, j));
     }
   }
+}
+
+double BallMoveClearance(int ball, double dx, double dz, bool ignoreBalls) {
+  constexpr double kProbeSpeed = 48.0;
+  PhysLoadBalls(kProbeSpeed);
+  BallFrame& f = PhysKeyframe(0)[ball];
+  f.state = kBallRolling;
+  f.speed = kProbeSpeed;
+  f.dir = Vec3{dx, 0.0, dz};
+  f.spinRate = kProbeSpeed;
+  f.spinAxis = Vec3{-dz, 0.0, dx};
+  PhysResetPredictions();
+  PhysPredict.best = kPhysNoEvent;
+  if (!ignoreBalls) {
+    PhysPairTimesUpdate();
+    for (int other = 0; other < kBallCount; ++other) PhysTakeEarlier(PhysSim.pairTimes[ball][other], 0);
+  }
+  PredictRolling(PhysSim.motion[ball], ball, false);
+  const double t = PhysPredict.best;
+  return (kProbeSpeed - t * TableConditions.params.rollDecelHalf) * t;
 }

@@ -20,6 +20,10 @@ inline constexpr double kPhysPastHorizon = 3000.0;
 inline constexpr double kPhysExtentSlack = 1.0 / 32768.0;
 
 void BallPredictAll();
+// How far the ball being placed by hand can move in the unit direction (dx, dz) before it meets a rail, a pocket
+// or, unless ignoreBalls (the amplified mouse), another ball. Loads the balls into keyframe 0, so it blocks the
+// rewind of the last shot.
+double BallMoveClearance(int ball, double dx, double dz, bool ignoreBalls);
 void PhysPairTimesUpdate();
 // best := t when t is earlier (ties keep the earlier candidate); the no-contact sentinel is never an event.
 void PhysTakeEarlier(double t, uint32_t code);

@@ -131,3 +131,13 @@ TEST(BallCollision, APocketedBallTakesNoHit) {
   PhysKeyframe(PhysSim.nextSlot)[1].state = kBallOffTable;
   EXPECT_EQ(PhysBallPairResolve(0, 1), -1.0);
 }
+
+// Side spin on a full hit throws the object ball the way the cue ball's front surface moves.
+TEST_F(BallCollisionTest, EnglishThrowsTheObjectBallAwayFromItsSide) {
+  for (double wy : {-40.0, 40.0}) {
+    BallFrame a = Ball(0, 0, {0, 0, 30}, {-30, wy, 0}), b = Ball(0, 2, {});
+    PhysBallImpulse(a, b);
+    EXPECT_GT(b.dir.x * wy, 0.0) << wy;
+    EXPECT_LT(std::fabs(b.dir.x), 0.2);
+  }
+}

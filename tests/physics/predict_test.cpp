@@ -116,3 +116,13 @@ TEST(Predict, QuarticFirstRootFindsTheFirstContact) {
   // Only grazing contacts that Newton steps over may be missed.
   EXPECT_LT(missed, found / 100 + 1) << "missed " << missed << " of " << found + missed;
 }
+
+TEST(Predict, AHandPlacedBallMovesUpToTheNextBallOrRail) {
+  ShotSetUp({{0, 0, 0, {}, {}}, {1, 0, 10, {}, {}}});
+  PhysShot.rewindBlocked = false;
+  EXPECT_NEAR(BallMoveClearance(0, 0, 1, false), 8.0, 1e-9);
+  EXPECT_TRUE(PhysShot.rewindBlocked);
+  EXPECT_NEAR(BallMoveClearance(0, 0, 1, true), kTableEndLimit, 1e-9);
+  // Across the table at the side pockets: up to the pocket's capture circle.
+  EXPECT_NEAR(BallMoveClearance(0, -1, 0, false), 24.46875 - 2.25, 1e-9);
+}

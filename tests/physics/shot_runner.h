@@ -1,4 +1,4 @@
-// Runs shots on the cloth in tests: balls placed and set moving in keyframe 0, then event steps until no event
+// Runs shots on the cloth in tests and benchmarks: balls placed and set moving in keyframe 0, then event steps until no event
 // is left, with a hook that sees every step.
 #pragma once
 
@@ -26,17 +26,8 @@ struct ShotResult {
   bool ended = false;
 };
 
-// A fresh physics with the standard table and the given balls on it, the others off the table.
-inline void ShotSetUp(const std::vector<ShotBall>& balls) {
-  PhysSim = PhysSimState{};
-  PhysEvents = PhysEventList{};
-  PhysScheduler = PhysSchedulerState{};
-  TableGeometry = TableGeometryState{};
-  PocketModels = PocketModelsState{};
-  TableConditions = TableConditionsState{};
-  PhysParamsStandard();
-  TablePocketTermsReset();
-  SoundEvents.requestCount = 0;
+// The given balls stopped on the table and set moving in keyframe 0, the others off the table.
+inline void ShotPlace(const std::vector<ShotBall>& balls) {
   TableBalls = {};
   for (const ShotBall& b : balls) {
     TableBalls[b.ball].state = kBallStopped;
@@ -47,13 +38,26 @@ inline void ShotSetUp(const std::vector<ShotBall>& balls) {
     BallFrame& f = PhysKeyframe(0)[b.ball];
     Vec3 v = b.velocity, w = b.spin;
     f.speed = VecNormalize(v);
-    f.dir = v;
+    if (f.speed != 0.0) f.dir = v;
     f.spinRate = VecNormalize(w);
     f.spinAxis = w;
-    if (f.speed == 0.0) f.dir = Vec3{0, 0, 1};
     BallClassifyMotion(f);
   }
   PhysResetPredictions();
+}
+
+// A fresh physics with the standard table and the given balls on it.
+inline void ShotSetUp(const std::vector<ShotBall>& balls) {
+  PhysSim = PhysSimState{};
+  PhysEvents = PhysEventList{};
+  PhysScheduler = PhysSchedulerState{};
+  TableGeometry = TableGeometryState{};
+  PocketModels = PocketModelsState{};
+  TableConditions = TableConditionsState{};
+  PhysParamsStandard();
+  TablePocketTermsReset();
+  SoundEvents.requestCount = 0;
+  ShotPlace(balls);
 }
 
 // Event steps until the list is empty or maxSteps; onStep sees the list and the advanced keyframe before the
