@@ -57,8 +57,9 @@ void LawRolling(const BallMotion& m, double t, BallFrame& out, bool skipOrientat
   out.dir = Vec3{m.dir.x, 0.0, m.dir.z};
   out.spinAxis = m.spinAxis;
   out.speed = v;
-  // A ball with far more spin than speed sheds the excess at the spin deceleration.
-  out.spinRate = m.spinRate * 0.125 > u ? m.spinRate - p.spinDecel * t : m.spinRate * v / u;
+  // A ball with far more spin than speed sheds the excess at the spin deceleration, down to no spin: on a fast
+  // table it can run out of spin before it stops.
+  out.spinRate = m.spinRate * 0.125 > u ? std::max(m.spinRate - p.spinDecel * t, 0.0) : m.spinRate * v / u;
   if (!skipOrientation) {
     out.orient = m.orient;
     QuatRotate(out.orient, m.spinAxis, (out.spinRate + m.spinRate) * 0.5 * t);

@@ -42,6 +42,11 @@ TEST_F(MotionTest, RollingSlowsAtTheRollingDeceleration) {
   // Far more spin than speed: the spin falls at 30 rad/s^2 instead.
   BallApplyLaw(Rolling(10, 100), 0.5, out, false);
   EXPECT_DOUBLE_EQ(out.spinRate, 85.0);
+  // On a fast table that spin runs out before the ball stops (at 4 s); it does not turn negative.
+  PhysParamsChampionship();
+  BallApplyLaw(Rolling(10, 100), 3.5, out, false);
+  EXPECT_EQ(out.spinRate, 0.0);
+  EXPECT_GT(out.speed, 0.0);
 }
 
 TEST_F(MotionTest, ARollingBallTurnsByTheDistanceItRolls) {

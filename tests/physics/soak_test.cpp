@@ -1,5 +1,5 @@
-// Seeded random shots on the cloth: balls scattered over the table and set moving with random velocities and
-// spins. Every shot must end, and every keyframe must be sound. ZANDREL_SOAK_SHOTS sets a larger count.
+// Seeded random shots on the cloth: on random tables, balls scattered over the table and set moving with random
+// velocities and spins. Every shot must end, and every keyframe must be sound. ZANDREL_SOAK_SHOTS sets a larger count.
 #include "shot_runner.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,22 @@ bool OnTheCloth(const BallFrame& f) {
   return false;
 }
 
+// Any table a player can set up: a preset or custom sliders anywhere in their range.
+void RandomTable(std::mt19937_64& rng) {
+  std::uniform_int_distribution<int32_t> choice(kTableStandard, kTableCustom), slider(0, kTableSliderMax);
+  TableConditions.choice = choice(rng);
+  if (TableConditions.choice >= kTableAmateur && TableConditions.choice <= kTableChampionship) {
+    TableSetPreset(TableConditions.choice);
+  } else {
+    TableConditions.speed = slider(rng);
+    TableConditions.railSpeed = slider(rng);
+    TableConditions.pocketSize = slider(rng);
+    TableConditions.cushionCut = slider(rng);
+  }
+  TableApplyConditions();
+  TableGeometryBuild();
+}
+
 std::vector<ShotBall> RandomShot(std::mt19937_64& rng) {
   std::uniform_real_distribution<double> x(-kTableSideLimit, kTableSideLimit), z(-kTableEndLimit, kTableEndLimit);
   std::uniform_real_distribution<double> unit(-1.0, 1.0), speed(0.0, 300.0);
@@ -63,7 +79,9 @@ TEST(Soak, RandomShotsEndSoundly) {
   int mostSteps = 0;
   for (int shot = 0; shot < shots; ++shot) {
     SCOPED_TRACE("shot " + std::to_string(shot));
-    ShotSetUp(RandomShot(rng));
+    ShotSetUp({});
+    RandomTable(rng);
+    ShotPlace(RandomShot(rng));
     double lastTime = 0.0;
     std::vector<BallFrame> previous(PhysKeyframe(0), PhysKeyframe(0) + kBallCount);
     std::string fault;
