@@ -9,9 +9,6 @@
 
 namespace {
 
-Vec3 Scaled(const Vec3& v, double k) { return {v.x * k, v.y * k, v.z * k}; }
-Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3 Cross(const Vec3& a, const Vec3& b) {
   Vec3 out;
   VecCross(a, b, out);
@@ -43,10 +40,10 @@ void BallAfterContact(BallFrame& frame) {
 
 PhysImpulseResult PhysBallImpulse(BallFrame& a, BallFrame& b) {
   PhysImpulseResult result;
-  Vec3 va = Scaled(a.dir, a.speed), vb = Scaled(b.dir, b.speed);
+  Vec3 va = VecScale(a.dir, a.speed), vb = VecScale(b.dir, b.speed);
   va.y = vb.y = 0.0;
-  Vec3 wa = Scaled(a.spinAxis, a.spinRate), wb = Scaled(b.spinAxis, b.spinRate);
-  Vec3 n = Sub(b.pos, a.pos);
+  Vec3 wa = VecScale(a.spinAxis, a.spinRate), wb = VecScale(b.spinAxis, b.spinRate);
+  Vec3 n = VecSub(b.pos, a.pos);
   n.y = 0.0;
   VecNormalize(n);
   const double van = VecDot(n, va), vbn = VecDot(n, vb);
@@ -63,9 +60,9 @@ PhysImpulseResult PhysBallImpulse(BallFrame& a, BallFrame& b) {
                           result.approach <= (std::fabs(vb.x - va.x) + std::fabs(vb.z - va.z)) / 16.0;
   }
   // Tangential velocities of the two touching surface points, and the slip between them.
-  const Vec3 contactA = Sub(Sub(va, Scaled(n, van)), Cross(n, wa));
-  const Vec3 contactB = Add(Sub(vb, Scaled(n, vbn)), Cross(n, wb));
-  Vec3 slipDir = Sub(contactB, contactA);
+  const Vec3 contactA = VecSub(VecSub(va, VecScale(n, van)), Cross(n, wa));
+  const Vec3 contactB = VecAdd(VecSub(vb, VecScale(n, vbn)), Cross(n, wb));
+  Vec3 slipDir = VecSub(contactB, contactA);
   const double slip = VecNormalize(slipDir);
   // A separating or grazing pair is still pushed apart; the normal components are exchanged in full.
   if (std::fabs(c) < 0.2) c = -0.2;
@@ -73,14 +70,14 @@ PhysImpulseResult PhysBallImpulse(BallFrame& a, BallFrame& b) {
   double j = slip >= 5.0 ? mu * std::fabs(c) : mu * std::fabs(c) * slip * 0.2;
   // Friction can stop the slip of two equal balls but not reverse it: an impulse j changes it by 7 j.
   j = std::min(j, slip / 7.0);
-  const Vec3 friction = Scaled(slipDir, j);
-  const Vec3 change = Add(Scaled(n, c), friction);
-  va = Add(va, change);
-  vb = Sub(vb, change);
+  const Vec3 friction = VecScale(slipDir, j);
+  const Vec3 change = VecAdd(VecScale(n, c), friction);
+  va = VecAdd(va, change);
+  vb = VecSub(vb, change);
   va.y = vb.y = 0.0;
-  const Vec3 spinChange = Scaled(Cross(n, friction), 2.5);
-  wa = Add(wa, spinChange);
-  wb = Add(wb, spinChange);
+  const Vec3 spinChange = VecScale(Cross(n, friction), 2.5);
+  wa = VecAdd(wa, spinChange);
+  wb = VecAdd(wb, spinChange);
   SetVelocity(a, va);
   SetVelocity(b, vb);
   SetSpin(a, wa);

@@ -10,7 +10,6 @@
 #include <cmath>
 
 namespace {
-Vec3 Scaled(const Vec3& v, double k) { return {v.x * k, v.y * k, v.z * k}; }
 
 void RespondPocket(int ball, BallFrame& f, uint32_t) {
   // The ball keeps its last position and speed.
@@ -61,10 +60,10 @@ void RespondInRange(uint32_t first, uint32_t last, Response response) {
 }  // namespace
 
 double BallCushionImpulse(BallFrame& frame, const Vec3& n) {
-  const Vec3 v = Scaled(frame.dir, frame.speed);
-  const Vec3 w = Scaled(frame.spinAxis, frame.spinRate);
+  const Vec3 v = VecScale(frame.dir, frame.speed);
+  const Vec3 w = VecScale(frame.spinAxis, frame.spinRate);
   // Contact basis: into the rail, down, and along the rail.
-  const Vec3 e1 = Scaled(n, -1.0);
+  const Vec3 e1 = VecScale(n, -1.0);
   const Vec3 e2{0.0, 1.0, 0.0};
   Vec3 e3;
   VecCross(e1, e2, e3);
