@@ -1,6 +1,8 @@
 #include "platform/system_info.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -56,4 +58,25 @@ std::optional<std::filesystem::path> PlatformInstallDir() {
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return std::nullopt;
   return PlatformInstallDirOf(executable);
+}
+
+std::vector<std::filesystem::path> PlatformRemovableMediaRoots() {
+  std::vector<std::filesystem::path> parents;
+  if (const char* user = std::getenv("USER"); user && *user) {
+    parents.push_back(std::filesystem::path("/media") / user);
+    parents.push_back(std::filesystem::path("/run/media") / user);
+  }
+  parents.push_back("/media");
+  parents.push_back("/mnt");
+  std::vector<std::filesystem::path> roots;
+  for (const auto& parent : parents) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(parent, ec))
+      if (entry.is_directory(ec) && std::find(parents.begin(), parents.end(), entry.path()) == parents.end())
+        found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    roots.insert(roots.end(), found.begin(), found.end());
+  }
+  return roots;
 }
