@@ -93,6 +93,17 @@ TEST_F(ShellRequests, ShowingADialogDoesNotWait) {
   EXPECT_FALSE(EventWaitMs(AppUIDoneEvent, 0));  // nobody waits, so nobody is answered
 }
 
+TEST_F(ShellRequests, AParameterOfZeroIsThePlainRequestAndStillResumes) {
+  AppActive = 1;
+  std::thread game([] { AppShowDialogParam(300, 0); });
+  game.join();
+  ASSERT_TRUE(PumpOne());
+  EXPECT_EQ(received.l, 0);
+  EXPECT_EQ(AppResumePending, 1u);  // the pause the game thread made is undone
+  EXPECT_EQ(AppShell.showDialogPaused, 0u);
+  EXPECT_EQ(AppShell.showDialogParamPaused, 0u);
+}
+
 TEST_F(ShellRequests, ARequestThatCannotBePostedNeitherHangsNorLeavesTheGamePaused) {
   AppActive = 1;
   AppShell.windowQueue.failPosts = 2;
