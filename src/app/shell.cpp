@@ -71,9 +71,10 @@ void PauseForDialog(std::atomic<uint32_t>& ownPause) {
 int32_t RunDialog(std::atomic<uint32_t>& ownPause, uint32_t id, DlgProcedure proc, intptr_t param) {
   if (FullScreen()) DDRestoreAndFlipToGDI();
   if (!AppUIPaused && !AppHalted) PauseForDialog(ownPause);
-  AppDialogResult = AppShell.host.dialogBox(static_cast<uint16_t>(id), proc, param);
+  const int32_t result = AppShell.host.dialogBox(static_cast<uint16_t>(id), proc, param);
+  AppDialogResult = result;
   if (ownPause.exchange(0)) AppResumePending = 1;
-  return AppDialogResult;
+  return result;
 }
 
 // A request that the UI could not be told of must not leave the game paused by it.
