@@ -30,7 +30,6 @@ constexpr uint32_t kStrFontSize640 = 79, kStrFontSize800 = 80, kStrFontSize1024 
 constexpr size_t kStringCapacity = 256;
 constexpr size_t kUserViewsSize = 258;
 constexpr uint16_t kUserViewsPayload = 256;
-constexpr size_t kKeymapSize = 114;
 constexpr uint32_t kSliderMax = 32768;
 constexpr uint32_t kFullScreenMaxSide = 16384;
 constexpr int32_t kWindowCoordMax = 32767;
@@ -50,17 +49,15 @@ bool WindowRectValid(const AppRect& r) {
          r.Height() > 0;
 }
 
-int32_t DefaultFontSize() {
-  const int32_t width = AppShell.desktopWidth;
-  const uint32_t id = width >= 1024 ? kStrFontSize1024 : width == 800 ? kStrFontSize800 : kStrFontSize640;
-  return std::atoi(ResLoadString(id));
-}
+// A number from the string table, as the defaults of the fonts are kept there.
+int32_t StringNumber(uint32_t id) { return std::atoi(std::string(ResLoadString(id)).c_str()); }
 
 PrefFont DefaultFont() {
+  const int32_t width = AppShell.desktopWidth;
   PrefFont font;
-  font.size = DefaultFontSize();
-  font.weight = static_cast<uint32_t>(std::atoi(ResLoadString(kStrFontWeight)));
-  font.charset = static_cast<uint32_t>(std::atoi(ResLoadString(kStrFontCharset)));
+  font.size = StringNumber(width >= 1024 ? kStrFontSize1024 : width == 800 ? kStrFontSize800 : kStrFontSize640);
+  font.weight = static_cast<uint32_t>(StringNumber(kStrFontWeight));
+  font.charset = static_cast<uint32_t>(StringNumber(kStrFontCharset));
   font.italic = 0;
   font.name = std::string(ResLoadString(kStrFontName)).substr(0, kPrefFontNameMax);
   return font;
@@ -263,11 +260,17 @@ const Entry kEntries[] = {
 // One value as the reader expects it: the right type, and a size that fits the buffer of its kind.
 // A number must be exactly 4 bytes. false when it is missing or damaged.
 bool ReadEntry(const PrefKey& key, const Entry& e) {
+  if (e.kind == Kind::Keymap) {
+    // The key map reads its own value; one it can use in part still counts as read.
+    const KeymapRead read = KeyMapReadPreference(key);
+    if (read == KeymapRead::Missing || read == KeymapRead::WrongType) {
+      DebugTrace(1, "preference \"Keymap\" is missing or damaged");
+      return false;
+    }
+    return true;
+  }
   std::array<uint8_t, kUserViewsSize> buffer{};
-  const size_t capacity = e.kind == Kind::Number ? 4
-                          : e.kind == Kind::Text ? kStringCapacity
-                          : e.kind == Kind::Keymap ? kKeymapSize
-                                                   : kUserViewsSize;
+  const size_t capacity = e.kind == Kind::Number ? 4 : e.kind == Kind::Text ? kStringCapacity : kUserViewsSize;
   PrefType type{};
   size_t size = 0;
   if (PrefQuery(key, e.name, &type, std::span(buffer).first(capacity), &size) != PrefStatus::Ok || type != e.type) {
@@ -289,7 +292,6 @@ bool ReadEntry(const PrefKey& key, const Entry& e) {
       ReadUserViews(std::span(buffer).first(size));
       break;
     case Kind::Keymap:
-      KeyMapLoadStored(std::span(buffer).first(size));
       break;
   }
   return true;
@@ -309,7 +311,7 @@ PrefStatus WriteEntry(const PrefKey& key, const Entry& e) {
     case Kind::UserViews:
       return PrefSetBinary(key, e.name, UserViewsValue());
     case Kind::Keymap:
-      return PrefSetBinary(key, e.name, KeyMapStoredValue());
+      return KeyMapWritePreference(key);
   }
   return PrefStatus::BadName;
 }
@@ -413,7 +415,7 @@ void PrefApplyOptions() {
   SndSetMusic(o.musicVolume);
   SndEnable(o.effectsVolume);
   SoundEvents.gate = o.effectsVolume != 0;
-  MouseSetSpeed(64 * (std::min<int32_t>(o.mouseSensitivity, 10) + 1));
+  MouseSetSensitivity(o.mouseSensitivity);
   PlayControl.adversaryView = o.adversaryView;
   SceneOptions.perPixelBalls = o.lightedBalls != 0;
   SceneOptions.texturesOn = o.noTextures == 0;

@@ -1,6 +1,7 @@
 #include "app/stubs.h"
 
 #include <algorithm>
+#include <vector>
 
 ShellStubsState ShellStubs;
 std::atomic<uint32_t> DDBufferMode{0x11};
@@ -14,7 +15,7 @@ uint32_t DDRestoreAndFlipToGDI() {
   return 1;
 }
 
-void PlayInputSetActive(int32_t active) { ShellStubs.inputActive = active; }
+void DDSetWriteCombiningWanted(uint32_t wanted) { ShellStubs.writeCombining = wanted; }
 
 uint32_t CDSuspend(int32_t) {
   ShellStubs.cdSuspended = 1;
@@ -26,8 +27,6 @@ uint32_t CDResume(int32_t) {
   return 0;
 }
 
-void SndEventsFlush() { ++ShellStubs.soundFlushes; }
-
 uint32_t CDPlay() {
   ShellStubs.cdPlaying = 1;
   return 0;
@@ -38,24 +37,35 @@ uint32_t CDClose() {
   return 0;
 }
 
-void SndEnable(int32_t on) { ShellStubs.soundEnabled = on; }
-void SndSetMusic(uint32_t on) { ShellStubs.musicOn = on; }
-void MouseSetSpeed(int32_t speed) { ShellStubs.mouseSpeed = speed; }
-void DDSetWriteCombiningWanted(uint32_t wanted) { ShellStubs.writeCombining = wanted; }
+void PlayInputSetActive(int on) { ShellStubs.inputActive = on; }
+void MouseSetSensitivity(uint32_t sensitivity) { ShellStubs.mouseSensitivity = sensitivity; }
 
 void KeyMapResetToDefaults() {
   ShellStubs.keymapValue = {56, 0};
   ShellStubs.keymapDefaults = true;
 }
 
-void KeyMapLoadStored(std::span<const uint8_t> value) {
-  if (value.size() < 2 || value[0] != 56 || value[1] != 0) {
+// A count other than 56 resets the keys; a value of another length is used as far as it goes.
+KeymapRead KeyMapReadPreference(const PrefKey& key) {
+  PrefType type{};
+  size_t size = 0;
+  const PrefStatus probe = PrefQuery(key, "Keymap", &type, {}, &size);
+  if (probe != PrefStatus::Ok && probe != PrefStatus::BufferTooSmall) return KeymapRead::Missing;
+  if (type != PrefType::Binary) return KeymapRead::WrongType;
+  std::vector<uint8_t> value(size);
+  if (PrefQuery(key, "Keymap", &type, value, &size) != PrefStatus::Ok) return KeymapRead::Missing;
+  if (size < 2 || value[0] != 56 || value[1] != 0) {
     KeyMapResetToDefaults();
-    return;
+    return KeymapRead::Damaged;
   }
   ShellStubs.keymapValue = {};
-  std::copy(value.begin(), value.begin() + std::min<size_t>(value.size(), 114), ShellStubs.keymapValue.begin());
+  std::copy_n(value.begin(), std::min<size_t>(size, 114), ShellStubs.keymapValue.begin());
   ShellStubs.keymapDefaults = false;
+  return size == 114 ? KeymapRead::Used : KeymapRead::Damaged;
 }
 
-std::array<uint8_t, 114> KeyMapStoredValue() { return ShellStubs.keymapValue; }
+PrefStatus KeyMapWritePreference(const PrefKey& key) { return PrefSetBinary(key, "Keymap", ShellStubs.keymapValue); }
+
+void SndEventsFlush() { ++ShellStubs.soundFlushes; }
+void SndEnable(int on) { ShellStubs.soundEnabled = on; }
+void SndSetMusic(uint32_t on) { ShellStubs.musicOn = on; }

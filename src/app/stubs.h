@@ -1,35 +1,34 @@
-// Stand-ins for calls into modules that are being written at the same time as the shell. Each does the least
-// the shell needs and records what it was told, so the shell's tests can see the call; each goes when its
-// module arrives.
+// Stand-ins for calls into modules written at the same time as the shell, declared as those modules declare
+// them, so that each goes (with its field below) when its module is linked in. Each does the least the shell
+// needs and records what it was told, so the shell's tests can see the call.
 #pragma once
+
+#include "platform/pref_store.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <span>
 
 struct ShellStubsState {
   std::atomic<int32_t> inputActive{1};        // PlayInputSetActive
   std::atomic<uint32_t> flipToGdiCalls{0};    // DDFlipToGDI and DDRestoreAndFlipToGDI
   std::atomic<uint32_t> cdSuspended{0};       // CDSuspend / CDResume
+  std::atomic<uint32_t> cdPlaying{0};         // CDPlay / CDClose
   std::atomic<uint32_t> soundFlushes{0};      // SndEventsFlush
   std::atomic<int32_t> soundEnabled{1};       // SndEnable
-  std::atomic<uint32_t> musicOn{0};           // the sound layer's music flag
-  std::atomic<uint32_t> cdPlaying{0};         // CDPlay / CDClose
-  std::atomic<int32_t> mouseSpeed{320};       // MouseSetSpeed
-  std::atomic<uint32_t> writeCombining{0};    // the write-combining switch DDEnableWriteCombining reads
-  std::array<uint8_t, 114> keymapValue{};     // what KeyMapLoadStored was given, KeyMapStoredValue gives
-  bool keymapDefaults = false;                // KeyMapResetToDefaults was called since the last load
+  std::atomic<uint32_t> musicOn{0};           // SndSetMusic
+  std::atomic<uint32_t> mouseSensitivity{4};  // MouseSetSensitivity
+  std::atomic<uint32_t> writeCombining{0};    // DDSetWriteCombiningWanted
+  std::array<uint8_t, 114> keymapValue{};     // the "Keymap" value the key map holds
+  bool keymapDefaults = false;                // the keys were reset to their defaults
 };
 extern ShellStubsState ShellStubs;
 
-// Display layer: how the buffers were made (0x100 set: full screen).
+// Display layer: how the buffers were made (0x100 set: full screen), the GDI surface, write combining.
 extern std::atomic<uint32_t> DDBufferMode;
 void DDFlipToGDI();
 uint32_t DDRestoreAndFlipToGDI();
-
-// Input devices.
-void PlayInputSetActive(int32_t active);
+void DDSetWriteCombiningWanted(uint32_t wanted);
 
 // CD audio.
 uint32_t CDSuspend(int32_t flag);
@@ -37,18 +36,15 @@ uint32_t CDResume(int32_t flag);
 uint32_t CDPlay();
 uint32_t CDClose();
 
+// Input devices, mouse and key map.
+void PlayInputSetActive(int on);
+void MouseSetSensitivity(uint32_t sensitivity);
+enum class KeymapRead : uint8_t { Used, Damaged, Missing, WrongType };
+void KeyMapResetToDefaults();
+KeymapRead KeyMapReadPreference(const PrefKey& key);
+PrefStatus KeyMapWritePreference(const PrefKey& key);
+
 // Sound.
 void SndEventsFlush();
-void SndEnable(int32_t on);
+void SndEnable(int on);
 void SndSetMusic(uint32_t on);
-
-// Mouse: every mouse-driven quantity is scaled by this speed.
-void MouseSetSpeed(int32_t speed);
-
-// Display layer: whether write combining is wanted.
-void DDSetWriteCombiningWanted(uint32_t wanted);
-
-// Key map: the "Keymap" value (u16 count, then the keys) read from and written to the preferences.
-void KeyMapResetToDefaults();
-void KeyMapLoadStored(std::span<const uint8_t> value);
-std::array<uint8_t, 114> KeyMapStoredValue();

@@ -1,12 +1,12 @@
 #include "resources/string_table.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace {
 
-constexpr std::array<std::pair<uint32_t, const char*>, 12> kStrings = {{
+// Sorted by id.
+constexpr std::pair<uint32_t, std::string_view> kStrings[] = {
     {75, "MS Sans Serif"},
     {77, "700"},
     {78, "0"},
@@ -23,11 +23,12 @@ constexpr std::array<std::pair<uint32_t, const char*>, 12> kStrings = {{
     {102, "Error"},
     {103, "Fatal Error"},
     {58174, "Warning"},
-}};
+};
 
 }  // namespace
 
-const char* ResLoadString(uint32_t id) {
-  const auto it = std::find_if(kStrings.begin(), kStrings.end(), [id](const auto& s) { return s.first == id; });
-  return it == kStrings.end() ? "" : it->second;
+std::string_view ResLoadString(uint32_t id) {
+  const auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                                   [](const auto& entry, uint32_t key) { return entry.first < key; });
+  return it != std::end(kStrings) && it->first == id ? it->second : std::string_view{};
 }

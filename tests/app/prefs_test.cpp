@@ -193,7 +193,7 @@ TEST_F(PrefsTest, EveryValueSurvivesAWriteAndARead) {
   Cam.adversaryView.distance = 123.0625;
   std::array<uint8_t, 114> keys{56, 0};
   keys[113] = 0x2c;
-  KeyMapLoadStored(keys);
+  ShellStubs.keymapValue = keys;
   ASSERT_EQ(PrefWrite(), 1u);
 
   const PrefOptions options = Prefs.options;
@@ -223,7 +223,7 @@ TEST_F(PrefsTest, EveryValueSurvivesAWriteAndARead) {
   EXPECT_EQ(Prefs.tableCushionCut, 3u);
   EXPECT_EQ(Cam.userView.position, (Vec3{1.5, -2.25, 3e10}));
   EXPECT_EQ(Cam.adversaryView.distance, 123.0625);
-  EXPECT_EQ(KeyMapStoredValue(), keys);
+  EXPECT_EQ(ShellStubs.keymapValue, keys);
 }
 
 // A value missing, of the wrong type or too large for its buffer: warning 95 and every default, also for
@@ -288,10 +288,20 @@ TEST_F(PrefsTest, MissingOversizedAndShortValuesAreDamageToo) {
   ASSERT_EQ(PrefSetBinary(key, "Auto Zoom", std::vector<uint8_t>{1}), PrefStatus::Ok);
   ASSERT_EQ(PrefFlush(), PrefStatus::Ok);
   expectDamage("one-byte number");
-  key = Key();
-  ASSERT_EQ(PrefSetBinary(key, "Keymap", std::vector<uint8_t>(115, 0)), PrefStatus::Ok);
+}
+
+// The key map judges its own value: one it can use in part is no damage to the other preferences.
+TEST_F(PrefsTest, AKeymapOfAnotherCountOrLengthLeavesTheOtherPreferences) {
+  Prefs.tableSpeed = 1000;
+  WriteInstalledStore();
+  PrefKey key = Key();
+  std::vector<uint8_t> longer(120, 0);
+  longer[0] = 56;
+  ASSERT_EQ(PrefSetBinary(key, "Keymap", longer), PrefStatus::Ok);
   ASSERT_EQ(PrefFlush(), PrefStatus::Ok);
-  expectDamage("oversized Keymap");
+  EXPECT_EQ(ReadAfterRestart(), 1u);
+  EXPECT_TRUE(ui->boxes.empty());
+  EXPECT_EQ(Prefs.tableSpeed, 1000u);
 }
 
 TEST_F(PrefsTest, AKeymapOfAnotherCountResetsOnlyTheKeys) {
@@ -447,7 +457,7 @@ TEST_F(PrefsTest, SetOptionsHandsEachOptionToItsOwner) {
       {"Music Volume", &PrefOptions::musicVolume, 1, [] { return ShellStubs.musicOn == 1; }},
       {"Effects Volume", &PrefOptions::effectsVolume, 1,
        [] { return ShellStubs.soundEnabled == 1 && SoundEvents.gate; }},
-      {"Mouse Sensitivity", &PrefOptions::mouseSensitivity, 10, [] { return ShellStubs.mouseSpeed == 704; }},
+      {"Mouse Sensitivity", &PrefOptions::mouseSensitivity, 10, [] { return ShellStubs.mouseSensitivity == 10; }},
       {"Adversary View", &PrefOptions::adversaryView, 2, [] { return PlayControl.adversaryView == 2; }},
       {"Lighted Balls", &PrefOptions::lightedBalls, 1, [] { return SceneOptions.perPixelBalls; }},
       {"No Textures", &PrefOptions::noTextures, 0, [] { return SceneOptions.texturesOn; }},
@@ -470,10 +480,6 @@ TEST_F(PrefsTest, SetOptionsHandsEachOptionToItsOwner) {
     EXPECT_TRUE(SceneOptions.fullRedraw) << c.option;
     EXPECT_EQ(PrefCurrentOptions(), one);
   }
-  PrefOptions slowest = zero;
-  slowest.mouseSensitivity = 0;
-  PrefSetOptions(slowest);
-  EXPECT_EQ(ShellStubs.mouseSpeed, 64);
 }
 
 TEST_F(PrefsTest, MusicFollowsTheOptionOnceTheGameRuns) {

@@ -19,7 +19,7 @@ inline void ResetShellWorld() {
   ShellStubs.soundEnabled = 1;
   ShellStubs.musicOn = 0;
   ShellStubs.cdPlaying = 0;
-  ShellStubs.mouseSpeed = 320;
+  ShellStubs.mouseSensitivity = 4;
   ShellStubs.writeCombining = 0;
   KeyMapResetToDefaults();
   ShellStubs.keymapDefaults = false;
