@@ -290,33 +290,25 @@ TEST_F(PrefsTest, MissingOversizedAndShortValuesAreDamageToo) {
   expectDamage("one-byte number");
 }
 
-// The key map judges its own value: one it can use in part is no damage to the other preferences.
+// The key map judges its own value: one it can use only in part is no damage to the other preferences.
 TEST_F(PrefsTest, AKeymapOfAnotherCountOrLengthLeavesTheOtherPreferences) {
-  Prefs.tableSpeed = 1000;
-  WriteInstalledStore();
-  PrefKey key = Key();
+  std::vector<uint8_t> count55(114, 0x10);
+  count55[0] = 55;
+  count55[1] = 0;
   std::vector<uint8_t> longer(120, 0);
   longer[0] = 56;
-  ASSERT_EQ(PrefSetBinary(key, "Keymap", longer), PrefStatus::Ok);
-  ASSERT_EQ(PrefFlush(), PrefStatus::Ok);
-  EXPECT_EQ(ReadAfterRestart(), 1u);
-  EXPECT_TRUE(ui->boxes.empty());
-  EXPECT_EQ(Prefs.tableSpeed, 1000u);
-}
-
-TEST_F(PrefsTest, AKeymapOfAnotherCountResetsOnlyTheKeys) {
-  Prefs.tableSpeed = 1000;
-  WriteInstalledStore();
-  PrefKey key = Key();
-  std::vector<uint8_t> keymap(114, 0x10);
-  keymap[0] = 55;
-  keymap[1] = 0;
-  ASSERT_EQ(PrefSetBinary(key, "Keymap", keymap), PrefStatus::Ok);
-  ASSERT_EQ(PrefFlush(), PrefStatus::Ok);
-  EXPECT_EQ(ReadAfterRestart(), 1u);
-  EXPECT_TRUE(ui->boxes.empty());
-  EXPECT_TRUE(ShellStubs.keymapDefaults);
-  EXPECT_EQ(Prefs.tableSpeed, 1000u);
+  for (const auto& keymap : {count55, longer}) {
+    ResetShellWorld();
+    Prefs.tableSpeed = 1000;
+    WriteInstalledStore();
+    PrefKey key = Key();
+    ASSERT_EQ(PrefSetBinary(key, "Keymap", keymap), PrefStatus::Ok);
+    ASSERT_EQ(PrefFlush(), PrefStatus::Ok);
+    EXPECT_EQ(ReadAfterRestart(), 1u);
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(ShellStubs.keymapDefaults, keymap[0] == 55);  // another count resets every key
+    EXPECT_EQ(Prefs.tableSpeed, 1000u);
+  }
 }
 
 TEST_F(PrefsTest, UserViewsAreTakenOnlyWhenWholeMarkedAndFinite) {
