@@ -213,13 +213,13 @@ const Entry kEntries[] = {
     Binary("Pentium Pro/II Optimization", [] { return uint32_t{O().pentiumOptimization}; },
            [](uint32_t v) { O().pentiumOptimization = Low(v); }),
     Binary("Use 3D Hardware", [] { return uint32_t{O().use3DHardware}; }, [](uint32_t v) { O().use3DHardware = Low(v); }),
-    Dword("Full Screen X", [] { return Prefs.fullScreenX; },
-          [](uint32_t v) { Prefs.fullScreenX = Checked("Full Screen X", v, 640, kFullScreenMaxSide, 640); }),
-    Dword("Full Screen Y", [] { return Prefs.fullScreenY; },
-          [](uint32_t v) { Prefs.fullScreenY = Checked("Full Screen Y", v, 480, kFullScreenMaxSide, 480); }),
-    Dword("Full Screen Bit Depth", [] { return Prefs.fullScreenDepth; },
-          [](uint32_t v) { Prefs.fullScreenDepth = v == 16 ? 16 : Checked("Full Screen Bit Depth", v, 8, 8, 8); }),
-    Dword("Full Screen Refresh", [] { return Prefs.fullScreenRefresh; }, [](uint32_t v) { Prefs.fullScreenRefresh = v; }),
+    Dword("Full Screen X", [] { return Gfx.mode.width; },
+          [](uint32_t v) { Gfx.mode.width = Checked("Full Screen X", v, 640, kFullScreenMaxSide, 640); }),
+    Dword("Full Screen Y", [] { return Gfx.mode.height; },
+          [](uint32_t v) { Gfx.mode.height = Checked("Full Screen Y", v, 480, kFullScreenMaxSide, 480); }),
+    Dword("Full Screen Bit Depth", [] { return Gfx.mode.bitsPerPixel; },
+          [](uint32_t v) { Gfx.mode.bitsPerPixel = v == 16 ? 16 : Checked("Full Screen Bit Depth", v, 8, 8, 8); }),
+    Dword("Full Screen Refresh", [] { return Gfx.mode.refreshHz; }, [](uint32_t v) { Gfx.mode.refreshHz = v; }),
     Binary("Maximized", [] { return Prefs.maximized; }, [](uint32_t v) { Prefs.maximized = v; }),
     Text("Window Rect", [] { return WindowRectText(Prefs.windowRect); }, ReadWindowRect),
     Dword("Font Size", [] { return static_cast<uint32_t>(Prefs.statusFont.size); },
@@ -375,10 +375,7 @@ void PrefSetDefaults() {
   Prefs.gameRunning = 0;
   Prefs.options = PrefOptions{};
   Prefs.fullScreen = 0;
-  Prefs.fullScreenX = 640;
-  Prefs.fullScreenY = 480;
-  Prefs.fullScreenDepth = 8;
-  Prefs.fullScreenRefresh = 0;
+  Gfx.mode = GfxMode{640, 480, 8, 0};
   Prefs.windowRect = {0, 0, 640, 480};
   Prefs.maximized = 0;
   Prefs.statusFont = DefaultFont();
@@ -422,8 +419,8 @@ void PrefApplyOptions() {
   SceneOptions.shadedTable = o.shadedTable != 0;
   PlayControl.autoZoom = o.autoZoom;
   SceneOptions.tableColour = std::min<uint8_t>(o.tableColor, 3);
-  DDSetWriteCombiningWanted(o.pentiumOptimization);
-  SceneOptions.noHardware3D = o.use3DHardware == 0;
+  WCDriver.preference = o.pentiumOptimization;
+  DrvFlags.no3DHardware = o.use3DHardware == 0 ? 1 : 0;
   SceneOptions.shadows = true;
   SceneOptions.ballDetail = true;
 }

@@ -47,8 +47,7 @@ struct PrefState {
   uint8_t gameRunning = 0;  // 1 from the logon until a clean exit
   PrefOptions options;      // the applied copy: set through PrefSetOptions, read through PrefCurrentOptions
   std::mutex optionsLock;
-  uint32_t fullScreen = 0;  // start full screen
-  uint32_t fullScreenX = 640, fullScreenY = 480, fullScreenDepth = 8, fullScreenRefresh = 0;
+  uint32_t fullScreen = 0;  // start full screen (in the mode Gfx.mode asks for)
   uint32_t maximized = 0;
   AppRect windowRect{0, 0, 640, 480};
   PrefFont statusFont, chatFont;

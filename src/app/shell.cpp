@@ -3,7 +3,6 @@
 #include "app/game_files.h"
 #include "app/game_loop.h"
 #include "app/messages.h"
-#include "app/prefs.h"
 #include "app/stubs.h"
 #include "display/fonts.h"
 #include "physics/trace.h"
@@ -35,7 +34,7 @@ namespace {
 constexpr int kPostAttempts = 20;
 constexpr uint32_t kPostRetryMs = 100;
 
-bool FullScreen() { return (DDBufferMode & 0x100) != 0; }
+bool FullScreen() { return (DDBufferMode & kDDBufferFlipChain) != 0; }
 
 // A message box (or the font chooser, which behaves as one) on the UI thread, paused for the UI unless it
 // already was. flipToGdi: bring the GDI surface forward in full screen.
@@ -323,7 +322,7 @@ void AppCenterDialog(DlgWindow* dialog, int32_t dx, int32_t dy) {
 }
 
 void AppPlaceDialog(DlgWindow* dialog, double fraction, int32_t fixedW, int32_t fixedH) {
-  const AppRect mode{0, 0, static_cast<int32_t>(Prefs.fullScreenX), static_cast<int32_t>(Prefs.fullScreenY)};
+  const AppRect mode{0, 0, static_cast<int32_t>(Gfx.mode.width), static_cast<int32_t>(Gfx.mode.height)};
   Place(dialog, AppScaledPlacement(mode, mode, AppShell.host.dialogRect(dialog), fraction, fixedW, fixedH));
 }
 

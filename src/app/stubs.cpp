@@ -4,25 +4,26 @@
 #include <vector>
 
 ShellStubsState ShellStubs;
-std::atomic<uint32_t> DDBufferMode{0x11};
+uint32_t DDBufferMode = 0x11;
+GfxState Gfx;
+WCDriverState WCDriver;
+DrvFlagsRecord DrvFlags;
 
 void DDFlipToGDI() {
-  if (DDBufferMode & 0x100) ++ShellStubs.flipToGdiCalls;
+  if (DDBufferMode & kDDBufferFlipChain) ++ShellStubs.flipToGdiCalls;
 }
 
-uint32_t DDRestoreAndFlipToGDI() {
+int DDRestoreAndFlipToGDI() {
   ++ShellStubs.flipToGdiCalls;
   return 1;
 }
 
-void DDSetWriteCombiningWanted(uint32_t wanted) { ShellStubs.writeCombining = wanted; }
-
-uint32_t CDSuspend(int32_t) {
+uint32_t CDSuspend(uint32_t) {
   ShellStubs.cdSuspended = 1;
   return 0;
 }
 
-uint32_t CDResume(int32_t) {
+uint32_t CDResume(uint32_t) {
   ShellStubs.cdSuspended = 0;
   return 0;
 }

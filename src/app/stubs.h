@@ -18,23 +18,39 @@ struct ShellStubsState {
   std::atomic<int32_t> soundEnabled{1};       // SndEnable
   std::atomic<uint32_t> musicOn{0};           // SndSetMusic
   std::atomic<uint32_t> mouseSensitivity{4};  // MouseSetSensitivity
-  std::atomic<uint32_t> writeCombining{0};    // DDSetWriteCombiningWanted
   std::array<uint8_t, 114> keymapValue{};     // the "Keymap" value the key map holds
   bool keymapDefaults = false;                // the keys were reset to their defaults
 };
 extern ShellStubsState ShellStubs;
 
-// Display layer: how the buffers were made (0x100 set: full screen), the GDI surface, write combining.
-extern std::atomic<uint32_t> DDBufferMode;
+// Display layer: how the buffers were made (0x100: a full-screen flip chain), the GDI surface, the mode asked
+// for, the write-combining switch and the renderer's flags.
+inline constexpr uint32_t kDDBufferFlipChain = 0x100;
+extern uint32_t DDBufferMode;
 void DDFlipToGDI();
-uint32_t DDRestoreAndFlipToGDI();
-void DDSetWriteCombiningWanted(uint32_t wanted);
+int DDRestoreAndFlipToGDI();
+struct GfxMode {
+  uint32_t width = 640, height = 480, bitsPerPixel = 8, refreshHz = 0;
+};
+struct GfxState {
+  GfxMode mode;  // the mode asked for
+};
+extern GfxState Gfx;
+struct WCDriverState {
+  uint32_t loaded = 0;
+  uint32_t preference = 0;  // the "Pentium Pro/II Optimization" switch, copied from the options
+};
+extern WCDriverState WCDriver;
+struct DrvFlagsRecord {
+  uint8_t no3DHardware = 0;
+};
+extern DrvFlagsRecord DrvFlags;
 
-// CD audio.
-uint32_t CDSuspend(int32_t flag);
-uint32_t CDResume(int32_t flag);
+// CD audio. reason: 1 the game is halted.
 uint32_t CDPlay();
 uint32_t CDClose();
+uint32_t CDSuspend(uint32_t reason);
+uint32_t CDResume(uint32_t reason);
 
 // Input devices, mouse and key map.
 void PlayInputSetActive(int on);

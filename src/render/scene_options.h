@@ -10,7 +10,6 @@ struct SceneOptionsState {
   bool texturesOn = false;
   bool shadedTable = true;
   uint8_t tableColour = 0;      // 0 to 3
-  bool noHardware3D = true;     // the renderer may not use 3D hardware
   bool shadows = true;          // ball shadows; no preference sets this or the next
   bool ballDetail = true;
   std::atomic<bool> fullRedraw{false};  // walk the whole scene on the next frame

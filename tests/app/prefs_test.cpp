@@ -179,7 +179,7 @@ TEST_F(PrefsTest, EveryValueSurvivesAWriteAndARead) {
   Prefs.options = o;
   Prefs.gameRunning = 1;
   Prefs.fullScreen = 1;
-  Prefs.fullScreenX = 1024, Prefs.fullScreenY = 768, Prefs.fullScreenDepth = 16, Prefs.fullScreenRefresh = 75;
+  Gfx.mode = {1024, 768, 16, 75};
   Prefs.maximized = 1;
   Prefs.windowRect = {-20, -5, 800, 600};
   Prefs.statusFont = {-11, 400, 2, 1, "DejaVu Sans"};
@@ -205,10 +205,10 @@ TEST_F(PrefsTest, EveryValueSurvivesAWriteAndARead) {
   EXPECT_EQ(Prefs.options, options);
   EXPECT_EQ(Prefs.gameRunning, 1);
   EXPECT_EQ(Prefs.fullScreen, 1u);
-  EXPECT_EQ(Prefs.fullScreenX, 1024u);
-  EXPECT_EQ(Prefs.fullScreenY, 768u);
-  EXPECT_EQ(Prefs.fullScreenDepth, 16u);
-  EXPECT_EQ(Prefs.fullScreenRefresh, 75u);
+  EXPECT_EQ(Gfx.mode.width, 1024u);
+  EXPECT_EQ(Gfx.mode.height, 768u);
+  EXPECT_EQ(Gfx.mode.bitsPerPixel, 16u);
+  EXPECT_EQ(Gfx.mode.refreshHz, 75u);
   EXPECT_EQ(Prefs.maximized, 1u);
   EXPECT_EQ(Prefs.windowRect, (AppRect{-20, -5, 800, 600}));
   EXPECT_EQ(Prefs.statusFont, (PrefFont{-11, 400, 2, 1, "DejaVu Sans"}));
@@ -374,11 +374,11 @@ TEST_F(PrefsTest, ValuesOutOfRangeAreMadeSafeWithoutAWarning) {
       {"Adversary View", 2, [] { return uint32_t{Prefs.options.adversaryView}; }, 2},
       {"Table Color", 4, [] { return uint32_t{Prefs.options.tableColor}; }, 0},
       {"Table Color", 3, [] { return uint32_t{Prefs.options.tableColor}; }, 3},
-      {"Full Screen X", 0, [] { return Prefs.fullScreenX; }, 640},
-      {"Full Screen X", 100000, [] { return Prefs.fullScreenX; }, 640},
-      {"Full Screen Y", 479, [] { return Prefs.fullScreenY; }, 480},
-      {"Full Screen Bit Depth", 24, [] { return Prefs.fullScreenDepth; }, 8},
-      {"Full Screen Bit Depth", 16, [] { return Prefs.fullScreenDepth; }, 16},
+      {"Full Screen X", 0, [] { return Gfx.mode.width; }, 640},
+      {"Full Screen X", 100000, [] { return Gfx.mode.width; }, 640},
+      {"Full Screen Y", 479, [] { return Gfx.mode.height; }, 480},
+      {"Full Screen Bit Depth", 24, [] { return Gfx.mode.bitsPerPixel; }, 8},
+      {"Full Screen Bit Depth", 16, [] { return Gfx.mode.bitsPerPixel; }, 16},
       {"Table Choice", 4, [] { return Prefs.tableChoice; }, 0},
       {"Table Speed", 32769, [] { return Prefs.tableSpeed; }, 9830},
       {"Table Rail Speed", 0xFFFFFFFF, [] { return Prefs.tableRailSpeed; }, 11796},
@@ -457,8 +457,8 @@ TEST_F(PrefsTest, SetOptionsHandsEachOptionToItsOwner) {
       {"Auto Zoom", &PrefOptions::autoZoom, 1, [] { return PlayControl.autoZoom == 1; }},
       {"Table Color", &PrefOptions::tableColor, 2, [] { return SceneOptions.tableColour == 2; }},
       {"Pentium Pro/II Optimization", &PrefOptions::pentiumOptimization, 1,
-       [] { return ShellStubs.writeCombining == 1; }},
-      {"Use 3D Hardware", &PrefOptions::use3DHardware, 1, [] { return !SceneOptions.noHardware3D; }},
+       [] { return WCDriver.preference == 1; }},
+      {"Use 3D Hardware", &PrefOptions::use3DHardware, 1, [] { return DrvFlags.no3DHardware == 0; }},
   };
   const PrefOptions zero{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};  // every option off, textures included
   for (const auto& c : cases) {

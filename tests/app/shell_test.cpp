@@ -250,8 +250,8 @@ TEST_F(ShellTest, PlacementUsesTheScreenWhileMinimisedAndTheFullScreenModeForPla
   AppHalted = 1;
   AppCenterDialog(nullptr, 0, 0);
   EXPECT_EQ(moved, (AppRect{540, 462, 740, 562}));
-  Prefs.fullScreenX = 800;
-  Prefs.fullScreenY = 600;
+  Gfx.mode.width = 800;
+  Gfx.mode.height = 600;
   AppPlaceDialog(nullptr, 0.5, 0, 0);
   EXPECT_EQ(moved, (AppRect{200, 200, 600, 400}));
 }

@@ -20,7 +20,6 @@ inline void ResetShellWorld() {
   ShellStubs.musicOn = 0;
   ShellStubs.cdPlaying = 0;
   ShellStubs.mouseSensitivity = 4;
-  ShellStubs.writeCombining = 0;
   KeyMapResetToDefaults();
   ShellStubs.keymapDefaults = false;
   DDBufferMode = 0x11;
