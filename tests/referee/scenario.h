@@ -16,6 +16,7 @@ struct Scenario {
   std::vector<int> pots{};
   std::vector<int> offs{};
   bool scratch = false;
+  bool firstPastHead = false;
   int foulsBefore = 0;
   // The verdict. The shooter is player 0.
   int player = 0;
@@ -43,6 +44,7 @@ class ScenarioTest : public RefereeTest {
     for (int n : s.pots) Pot(n);
     for (int n : s.offs) Off(n);
     if (s.scratch) Scratch();
+    RefShot.outcome.firstPastHead = s.firstPastHead;
     RefEvaluateShot();
   }
 
