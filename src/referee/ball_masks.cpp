@@ -43,6 +43,45 @@ bool RefShootingAtEight() {
   return (onTable & group) == 0;
 }
 
+bool RefMarkOwnGroupOffTable() {
+  RefGameState& g = RefMatch.game;
+  if (g.group == 0) return false;
+  int first = g.group == g.player + 1 ? 1 : 9;
+  bool marked = false;
+  for (int n = first; n < first + 7; ++n) {
+    if (!RefShot.outcome.offTable[n]) continue;
+    g.respotMask |= RefLowBit(n);
+    marked = true;
+  }
+  return marked;
+}
+
+namespace {
+
+// Marks pocketed balls for respotting from 15 down while more than one is left unmarked.
+template <typename Markable>
+bool MarkPocketedDownToOne(Markable markable) {
+  RefGameState& g = RefMatch.game;
+  int unmarked = RefMasks.pocketedCount;
+  if (unmarked < 2) return false;
+  for (int n = 15; n >= 0 && unmarked > 1; --n) {
+    if (!(g.pocketedMask & RefHighBit(n)) || !markable(n)) continue;
+    g.respotMask |= RefLowBit(n);
+    --unmarked;
+  }
+  return unmarked == 1;
+}
+
+}  // namespace
+
+bool RefMarkBankExtras() {
+  return MarkPocketedDownToOne([](int n) { return n != RefShot.outcome.bankBall; });
+}
+
+bool RefMarkOtherPockets(int pocket) {
+  return MarkPocketedDownToOne([pocket](int n) { return RefShot.outcome.pockets[n] != pocket; });
+}
+
 int RefLowestBallOnTable() {
   for (int n = 1; n < 16; ++n) {
     if (TableBalls[n].state != kBallOffTable) return n;

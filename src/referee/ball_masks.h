@@ -28,6 +28,13 @@ void RefComputeShotMasks();
 bool RefNoObjectBallOnTable();
 // The shooter has no ball of the 8-ball group left (open table: no ball of either group). Reads only.
 bool RefShootingAtEight();
+// 8-ball: marks for respotting the balls of the shooter's group that left the table; true if any.
+bool RefMarkOwnGroupOffTable();
+// Bank pool: of two or more pocketed balls, marks all but the bank ball for respotting, from 15 down, until one
+// is left unmarked; true when it got there.
+bool RefMarkBankExtras();
+// One Pocket: the same walk, marking the balls pocketed in any pocket other than the given one.
+bool RefMarkOtherPockets(int pocket);
 // The lowest object ball on the table; with none on the table, the shot's stored lowest ball. Reads only.
 int RefLowestBallOnTable();
 // That ball lies behind the head string.

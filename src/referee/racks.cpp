@@ -4,6 +4,7 @@
 #include "display/sound_events.h"
 #include "physics/balls.h"
 #include "physics/rand.h"
+#include "physics/table_geometry.h"
 #include "physics/trace.h"
 #include "platform/time.h"
 #include "play/camera_moves.h"
@@ -170,6 +171,81 @@ void RefRackForGameType(int type) {
   HudDirtyAll();
   PlayerStats.statsOff = false;
   if (RefMatch.gameType == kRefOnePocket && !RefRemoteSideToShoot()) KeyPostCommand(kPickPocketDecision);
+}
+
+namespace {
+
+const RefSpot& StraightPoolSlot(int slot) { return RefRackTable[kRefStraightPool].layout[slot]; }
+
+void PlaceAt(int n, const RefSpot& spot) { RefPlaceBall(n, spot.x, spot.z); }
+
+bool NearAnyOther(int n) {
+  for (int k = 1; k < 16; ++k) {
+    if (k != n && WithinTwo(TableBalls[k].pos, TableBalls[n].pos.x, TableBalls[n].pos.z)) return true;
+  }
+  return false;
+}
+
+void CueBallToKitchenWithBallInHand() {
+  PlaceAt(0, {0.0, kRefKitchenStartZ});
+  RefMatch.game.flags |= kRefFlagBallInHand | kRefFlagBehindHeadString;
+}
+
+}  // namespace
+
+void RefRerackStraightPool(int b) {
+  if (b < 1 || b > 15) {
+    DebugTrace(1, "RefRerackStraightPool: ball %d refused", b);
+    return;
+  }
+  RefGameState& g = RefMatch.game;
+  g.savedCueBall = TableBalls[0].pos;
+  g.savedReRackBall = TableBalls[b].pos;
+  g.reRackBall = static_cast<uint16_t>(b);
+  for (int k = 2; k < 16; ++k) {
+    if (k != b) PlaceAt(k, StraightPoolSlot(k));
+  }
+  if (b != 1) PlaceAt(1, StraightPoolSlot(b));
+  if (NearAnyOther(b)) {
+    PlaceAt(b, {0.0, kTableHeadString});
+    if (RefCueBallOverlaps()) PlaceAt(b, {0.0, 0.0});
+    if (RefCueBallOverlaps()) {
+      PlaceAt(b, {0.0, kRefFootSpotZ});
+      CueBallToKitchenWithBallInHand();
+    }
+  } else if (RefCueBallOverlaps()) {
+    if (TableBalls[b].pos.z < kTableHeadString) {
+      PlaceAt(0, {0.0, kTableHeadString});
+      if (RefCueBallOverlaps()) PlaceAt(0, {0.0, 0.0});
+    } else {
+      CueBallToKitchenWithBallInHand();
+    }
+  }
+  RefPlayRackSound();
+  for (int k = 1; k < 16; ++k) {
+    if (k == b) continue;
+    int r = 0;
+    do {
+      r = RandInt() % 15 + 1;
+    } while (r == b);
+    std::swap(TableBalls[k].pos, TableBalls[r].pos);
+  }
+  RefRacks.keepApexClear = 1;
+  Jiggle();
+  Jiggle();
+}
+
+void RefRackStraightPool15() {
+  RefGameState& g = RefMatch.game;
+  g.savedCueBall = TableBalls[0].pos;
+  g.reRackBall = 0;
+  for (int k = 1; k < 16; ++k) PlaceAt(k, StraightPoolSlot(k));
+  if (RefCueBallOverlaps()) CueBallToKitchenWithBallInHand();
+  RefPlayRackSound();
+  Shuffle(RefRackTable[kRefStraightPool]);
+  RefRacks.keepApexClear = 0;
+  Jiggle();
+  Jiggle();
 }
 
 void RefPlayRackSound() {

@@ -28,5 +28,9 @@ extern const std::array<RefRackEntry, 12> RefRackTable;
 
 // A full rack of the given type; flags and placement rules follow the match's current type.
 void RefRackForGameType(int type);
+// Straight pool: ball b stays, the other fourteen are racked with the apex empty.
+void RefRerackStraightPool(int b);
+// Straight pool: all fifteen racked again, the cue ball where it lies unless it is in the way.
+void RefRackStraightPool15();
 // The rack sound, after half a second, from the second rack on.
 void RefPlayRackSound();

@@ -16,14 +16,6 @@ constexpr double kClearanceSlack = 1.0 / 65536.0;
 constexpr double kFootRestartZ = 22.21873474121094;    // just short of the foot spot
 constexpr double kHeadSearchStartZ = 22.218505859375;  // the head-side pass of a set of balls
 
-void PlaceBall(int n, double x, double z) {
-  TableBall& b = TableBalls[n];
-  b.pos = Vec3{x, 0.0, z};
-  b.state = kBallStopped;
-  b.changed = 1;
-  SceneFrame.fullRedraw = 1;
-}
-
 // The first ball other than n on the table within distance 2 of (0, z), or -1.
 int BlockerOnString(int n, double z) {
   for (int k = 0; k < 16; ++k) {
@@ -64,11 +56,11 @@ void SpotSet(uint16_t set) {
     double z = 0.0;
     if (!FreePlaceTowardFoot(n, z)) {
       for (int m = 15; m >= 1; --m) {
-        if (set & RefHighBit(m)) PlaceBall(m, 0.0, FreePlaceTowardHead(m, kHeadSearchStartZ));
+        if (set & RefHighBit(m)) RefPlaceBall(m, 0.0, FreePlaceTowardHead(m, kHeadSearchStartZ));
       }
       return;
     }
-    PlaceBall(n, 0.0, z);
+    RefPlaceBall(n, 0.0, z);
   }
 }
 
@@ -99,7 +91,7 @@ bool InKitchen(double z) {
 void PlaceCueBallOnKitchenGrid() {
   for (double z = -kTableEndLimit; InKitchen(z); z += 1.0) {
     for (double x = -kTableSideLimit; x <= kTableSideLimit; x += 1.0) {
-      PlaceBall(0, x, z);
+      RefPlaceBall(0, x, z);
       if (!RefCueBallOverlaps()) return;
     }
   }
@@ -107,6 +99,14 @@ void PlaceCueBallOnKitchenGrid() {
 }
 
 }  // namespace
+
+void RefPlaceBall(int n, double x, double z) {
+  TableBall& b = TableBalls[n];
+  b.pos = Vec3{x, 0.0, z};
+  b.state = kBallStopped;
+  b.changed = 1;
+  SceneFrame.fullRedraw = 1;
+}
 
 bool RefSpotBall(int n) {
   if (n < 1 || n > 15) {
@@ -122,7 +122,7 @@ bool RefSpotBall(int n) {
       z = TableBalls[k].pos.z - Clearance(k);
     }
   }
-  PlaceBall(n, 0.0, z);
+  RefPlaceBall(n, 0.0, z);
   return true;
 }
 
@@ -147,11 +147,54 @@ void RefSpotNearestHeadString() {
   if (nearest != 0) RefSpotBall(nearest);
 }
 
+void RefRespotMarked() {
+  RefGameState& g = RefMatch.game;
+  for (int n = 0; n < 16; ++n) {
+    if (g.respotMask & RefLowBit(n)) RefSpotBall(n);
+  }
+  g.respotMask = 0;
+}
+
+namespace {
+
+// Spots the lowest ball credited to p and takes it from p's credit.
+void GiveBackLowestCredited(int p) {
+  uint16_t& made = RefMatch.game.madeMask[p];
+  for (int n = 0; n < 16; ++n) {
+    if (!(made & RefLowBit(n))) continue;
+    made = static_cast<uint16_t>(made & ~RefLowBit(n));
+    RefSpotBall(n);
+    return;
+  }
+}
+
+}  // namespace
+
+bool RefReturnOwedBall(int p) {
+  RefGameState& g = RefMatch.game;
+  if (g.madeMask[p] != 0) {
+    GiveBackLowestCredited(p);
+    return true;
+  }
+  ++g.owedBalls[p];
+  return false;
+}
+
+bool RefPayOwedBalls(int p) {
+  RefGameState& g = RefMatch.game;
+  if (g.owedBalls[p] == 0) return false;
+  while (g.owedBalls[p] > 0 && g.madeMask[p] != 0) {
+    GiveBackLowestCredited(p);
+    --g.owedBalls[p];
+  }
+  return g.owedBalls[p] == 0;
+}
+
 void RefPlaceCueBallInKitchen() {
   bool pub = PubRules();
   double x = 0.0;
   double z = pub ? kRefPubKitchenStartZ : kRefKitchenStartZ;
-  PlaceBall(0, x, z);
+  RefPlaceBall(0, x, z);
   while (RefCueBallOverlaps()) {
     if (x == 0.0) {
       x = 4.0;
@@ -165,7 +208,7 @@ void RefPlaceCueBallInKitchen() {
         return;
       }
     }
-    PlaceBall(0, x, z);
+    RefPlaceBall(0, x, z);
   }
 }
 

@@ -69,3 +69,28 @@ TEST_F(BallMasksTest, ShootingAtTheEight) {
   RefMatch.game.group = 1;
   EXPECT_FALSE(RefShootingAtEight());
 }
+
+TEST_F(BallMasksTest, MarkingBallsForRespotting) {
+  SetTable({2, 3, 5, 9, 12});
+  StartShot(0);
+  Pot(3, 2);
+  Pot(9, 2);
+  Pot(12, 4);
+  RefComputeShotMasks();
+  RefShot.outcome.bankBall = 9;
+  EXPECT_TRUE(RefMarkBankExtras());
+  EXPECT_EQ(RefMatch.game.respotMask, RefLowBit(12) | RefLowBit(3));
+
+  RefMatch.game.respotMask = 0;
+  EXPECT_FALSE(RefMarkOtherPockets(2));  // only the 12 is elsewhere: two stay unmarked
+  EXPECT_EQ(RefMatch.game.respotMask, RefLowBit(12));
+
+  RefMatch.game.respotMask = 0;
+  Off(5);
+  Off(2);
+  RefMatch.game.group = 1;  // player 0 has the solids
+  EXPECT_TRUE(RefMarkOwnGroupOffTable());
+  EXPECT_EQ(RefMatch.game.respotMask, RefLowBit(2) | RefLowBit(5));
+  RefMatch.game.group = 0;
+  EXPECT_FALSE(RefMarkOwnGroupOffTable());
+}

@@ -144,3 +144,59 @@ TEST_F(RackTest, TheFirstRackIsSilentTheNextSoundAfterHalfASecond) {
   RefRackForGameType(kRefNineBall);
   EXPECT_EQ(SoundEvents.requestCount, 1u);
 }
+
+TEST_F(RackTest, StraightPoolRerackAroundTheLastBall) {
+  struct Case {
+    const char* name;
+    Vec3 ball9;
+    Vec3 cue;
+    Vec3 ball9After;
+    Vec3 cueAfter;
+    uint8_t flagsAdded;
+  };
+  const Vec3 inRack{0.0, 0.0, 25.0};
+  const Case cases[] = {
+      {"clear of the rack: nothing moves", {10, 0, 0}, {5, 0, -10}, {10, 0, 0}, {5, 0, -10}, 0},
+      {"in the rack: to the head spot", inRack, {5, 0, -10}, {0, 0, -22.21875}, {5, 0, -10}, 0},
+      {"cue ball on the head spot: to the centre spot", inRack, {0, 0, -22.21875}, {0, 0, 0}, {0, 0, -22.21875}, 0},
+      {"cue ball in the rack too: foot spot, cue ball in the kitchen", inRack, {0, 0, 30}, {0, 0, 22.21875},
+       {0, 0, -33.328125}, kRefFlagBallInHand | kRefFlagBehindHeadString},
+      {"cue ball in the rack, last ball in the kitchen", {3, 0, -30}, {0, 0, 26}, {3, 0, -30}, {0, 0, -22.21875}, 0},
+      {"cue ball in the rack, last ball up the table", {3, 0, 5}, {0, 0, 26}, {3, 0, 5}, {0, 0, -33.328125},
+       kRefFlagBallInHand | kRefFlagBehindHeadString},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Match(kRefStraightPool);
+    RefMatch.game.flags = 0;
+    Put(0, c.cue.x, c.cue.z);
+    Put(9, c.ball9.x, c.ball9.z);
+    RefRerackStraightPool(9);
+    EXPECT_EQ(TableBalls[9].pos, c.ball9After);
+    EXPECT_EQ(TableBalls[0].pos, c.cueAfter);
+    EXPECT_EQ(RefMatch.game.flags, c.flagsAdded);
+    EXPECT_EQ(RefMatch.game.reRackBall, 9);
+    EXPECT_EQ(RefMatch.game.savedReRackBall, c.ball9);
+    for (int n = 1; n < 16; ++n) {
+      if (n == 9) continue;
+      EXPECT_TRUE(OnTable(n)) << n;
+      double dx = TableBalls[n].pos.x, dz = TableBalls[n].pos.z - 22.21875;
+      EXPECT_GE(dx * dx + dz * dz, 4.0) << "ball " << n << " on the apex";
+    }
+  }
+}
+
+TEST_F(RackTest, StraightPoolFullRerackMovesTheCueBallOnlyWhenInTheWay) {
+  Match(kRefStraightPool);
+  RefMatch.game.flags = 0;
+  Put(0, 10.0, 10.0);
+  RefRackStraightPool15();
+  EXPECT_EQ(TableBalls[0].pos, (Vec3{10.0, 0.0, 10.0}));
+  EXPECT_EQ(RefMatch.game.flags, 0);
+  for (int n = 1; n < 16; ++n) EXPECT_TRUE(OnTable(n));
+  Put(0, 0.0, 25.0);
+  RefRackStraightPool15();
+  EXPECT_EQ(TableBalls[0].pos, (Vec3{0.0, 0.0, -33.328125}));
+  EXPECT_EQ(RefMatch.game.flags, kRefFlagBallInHand | kRefFlagBehindHeadString);
+}

@@ -148,3 +148,37 @@ TEST_F(SpottingTest, OffTableBallsBlockAtTheirKeptPlaces) {
   RefPlaceCueBallInKitchen();
   EXPECT_EQ(TableBalls[0].pos.x, 4.0);
 }
+
+TEST_F(SpottingTest, OwedBallsAreReturnedAndPaidFromCreditedBalls) {
+  RefGameState& g = RefMatch.game;
+  g.madeMask[0] = RefLowBit(4) | RefLowBit(9);
+  EXPECT_TRUE(RefReturnOwedBall(0));
+  EXPECT_TRUE(OnTable(4));
+  EXPECT_EQ(g.madeMask[0], RefLowBit(9));
+  g.madeMask[1] = 0;
+  EXPECT_FALSE(RefReturnOwedBall(1));
+  EXPECT_EQ(g.owedBalls[1], 1);
+
+  g.owedBalls[0] = 2;
+  g.madeMask[0] = RefLowBit(3) | RefLowBit(6) | RefLowBit(11);
+  EXPECT_TRUE(RefPayOwedBalls(0));
+  EXPECT_TRUE(OnTable(3));
+  EXPECT_TRUE(OnTable(6));
+  EXPECT_FALSE(OnTable(11));
+  EXPECT_EQ(g.madeMask[0], RefLowBit(11));
+  g.owedBalls[0] = 2;
+  g.madeMask[0] = RefLowBit(5);
+  EXPECT_FALSE(RefPayOwedBalls(0));
+  EXPECT_EQ(g.owedBalls[0], 1);
+  EXPECT_TRUE(OnTable(5));
+  EXPECT_FALSE(RefPayOwedBalls(1));  // owes one, has nothing
+}
+
+TEST_F(SpottingTest, MarkedBallsAreRespotted) {
+  RefMatch.game.respotMask = RefLowBit(5) | RefLowBit(12);
+  RefRespotMarked();
+  EXPECT_TRUE(OnTable(5));
+  EXPECT_TRUE(OnTable(12));
+  EXPECT_EQ(TableBalls[5].pos.z, 22.21875);
+  EXPECT_EQ(RefMatch.game.respotMask, 0);
+}
