@@ -20,6 +20,14 @@ bool PhysJustResolvedHas(const PhysJustResolvedList& list, uint16_t key) {
 
 BallFrame* PhysKeyframe(uint32_t slot) { return &PhysSim.frames[slot]; }
 
+void PhysPairSet(int i, int j, double t) {
+  PhysSim.pairTimes[i][j] = t;
+  const uint16_t bit = static_cast<uint16_t>(1u << j);
+  PhysSim.pairsUnknown[i] = t == kPhysNoEvent ? PhysSim.pairsUnknown[i] | bit : PhysSim.pairsUnknown[i] & ~bit;
+  const bool meeting = t != kPhysNoEvent && t != kPhysNoContact;
+  PhysSim.pairsMeeting[i] = meeting ? PhysSim.pairsMeeting[i] | bit : PhysSim.pairsMeeting[i] & ~bit;
+}
+
 void PhysLoadBalls(double /*shotSpeed*/) {
   PhysSim.simTime = 0.0;
   PhysSim.times[0] = 0.0;
@@ -45,9 +53,10 @@ void PhysLoadBalls(double /*shotSpeed*/) {
 }
 
 void PhysResetPredictions() {
-  const BallFrame* frame = PhysKeyframe(PhysSim.currentSlot);
+  // Every phase starts from keyframe 0, which the load has just written, wherever the last shot left the ring.
+  const BallFrame* frame = PhysKeyframe(0);
   for (int b = 0; b < kBallCount; ++b) {
-    PhysSim.pairTimes[b].fill(kPhysNoEvent);
+    for (int j = 0; j < kBallCount; ++j) PhysPairSet(b, j, kPhysNoEvent);
     PhysSim.nextEvent[b].time = kPhysNoEvent;
     PhysSim.nextEvent[b].valid = 0;
     BallMotion& m = PhysSim.motion[b];
@@ -70,6 +79,13 @@ void BallFrameToMotion(const BallFrame& frame, BallMotion& motion) {
   motion.spinAxis = frame.spinAxis;
   motion.spinRate = frame.spinRate;
   motion.orient = frame.orient;
+}
+
+void BallRestartMotion(int ball, const BallFrame& frame) {
+  BallMotion& m = PhysSim.motion[ball];
+  BallFrameToMotion(frame, m);
+  m.tState = PhysSim.simTime;
+  if (m.state == kBallSliding) BallComputeSlip(m);
 }
 
 void BallComputeSlip(BallMotion& motion) {

@@ -18,6 +18,9 @@ inline constexpr uint8_t kBallSliding = 8;
 inline constexpr uint8_t kBallOffTable = 16;  // pocketed or off the table
 inline constexpr uint8_t kBallAirborne = 32;
 
+inline bool BallIsMoving(uint8_t state) { return state == kBallRolling || state == kBallSliding; }
+inline bool BallIsStill(uint8_t state) { return state == kBallStopped || state == kBallSpinning; }
+
 // Sentinels of the physics: no event (and the end of a shot in BallFrameTimes), and computed with no contact.
 inline constexpr double kPhysNoEvent = 2000.0;
 inline constexpr double kPhysNoContact = 1000.0;
@@ -100,9 +103,16 @@ struct PhysSimState {
   std::array<BallMotion, kBallCount> motion{};
   std::array<BallNextEvent, kBallCount> nextEvent{};
   std::array<std::array<double, kBallCount>, kBallCount> pairTimes{};  // PhysPairTimes, absolute times
+  // Bit j of row i: pairTimes[i][j] is still to be computed, or holds a contact time. Written only with
+  // PhysPairSet, so that the searches visit just those entries.
+  std::array<uint16_t, kBallCount> pairsUnknown{};
+  std::array<uint16_t, kBallCount> pairsMeeting{};
   PhysJustResolvedList justResolved;
 };
 extern PhysSimState PhysSim;
+
+// Writes PhysPairTimes[i][j]: a contact time, kPhysNoContact, or kPhysNoEvent to have it computed again.
+void PhysPairSet(int i, int j, double t);
 
 // The 16 frames of the keyframe that starts at a slot.
 BallFrame* PhysKeyframe(uint32_t slot);
@@ -111,6 +121,8 @@ void PhysLoadBalls(double shotSpeed);
 void PhysResetPredictions();
 void BallFrameToMotion(const BallFrame& frame, BallMotion& motion);
 void BallComputeSlip(BallMotion& motion);
+// A response changed the ball's frame: its motion phase restarts from it at PhysSimTime.
+void BallRestartMotion(int ball, const BallFrame& frame);
 void BallClassifyMotion(BallFrame& frame);
 void BallStop(BallFrame& frame);
 void BallSpinInPlace(BallFrame& frame);

@@ -11,6 +11,10 @@ struct Vec3 {
   friend bool operator==(const Vec3&, const Vec3&) = default;
 };
 
+inline Vec3 VecAdd(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 VecSub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 VecScale(const Vec3& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+
 // Square root of x when x > 0, else 0.0 (also for NaN).
 double VecSafeSqrt(double x);
 // out[0] = sin(angle), out[1] = cos(angle).

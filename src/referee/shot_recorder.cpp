@@ -1,5 +1,6 @@
 #include "referee/shot_recorder.h"
 
+#include "physics/scheduler.h"
 #include "physics/table_geometry.h"
 #include "referee/ball_masks.h"
 #include "referee/match_state.h"
@@ -142,4 +143,8 @@ void RefRecordEventEntries(const uint32_t* entries, uint32_t count, const BallFr
     for (uint32_t i = 0; i < pairs; ++i) RecordBank(entries[2 * i], entries[2 * i + 1], keyframe);
   }
   ++RefShot.stepCounter;
+}
+
+void RefRecordShotEvents() {
+  RefRecordEventEntries(PhysEvents.entries.data(), PhysEvents.count, PhysKeyframe(PhysSim.nextSlot));
 }

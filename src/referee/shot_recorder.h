@@ -54,6 +54,8 @@ extern RefShotState RefShot;
 
 // Before every shot is struck (also a replayed one).
 void RefResetShotState();
-// After every event search of a shot, before the responses: the step's (ball, code) pairs as consecutive
-// entries (count entries, two per pair) and the keyframe being written.
+// After every event step of a live shot, on the step's event list and the keyframe just advanced to it, before
+// the responses change that keyframe.
+void RefRecordShotEvents();
+// The same on given (ball, code) pairs, as consecutive entries (count entries, two per pair), and keyframe.
 void RefRecordEventEntries(const uint32_t* entries, uint32_t count, const BallFrame* keyframe);

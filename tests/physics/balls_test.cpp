@@ -126,7 +126,7 @@ TEST_F(BallsTest, LoadingKeepsAPocketedBallsKeyframePositionButResetsItsMotion) 
 TEST_F(BallsTest, ResetPredictionsStartsEveryPhaseAtKeyframeZero) {
   PhysSim.currentSlot = 64;
   PhysSim.counter = 9;
-  PhysSim.pairTimes[2][5] = 1.0;
+  PhysPairSet(2, 5, 1.0);
   PhysSim.nextEvent[2] = {1.0, 17, 1};
   BallFrame& f = PhysKeyframe(0)[2];
   f.state = kBallSliding;
@@ -134,8 +134,8 @@ TEST_F(BallsTest, ResetPredictionsStartsEveryPhaseAtKeyframeZero) {
   f.speed = 3.0;
   f.spinAxis = {1, 0, 0};
   f.spinRate = 1.0;
-  PhysSim.currentSlot = 0;
   PhysResetPredictions();
+  EXPECT_EQ(PhysSim.currentSlot, 0u);
   EXPECT_EQ(PhysSim.counter, 1u);
   EXPECT_EQ(PhysSim.nextSlot, 16u);
   EXPECT_EQ(PhysSim.pending, 1u);

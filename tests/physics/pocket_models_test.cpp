@@ -21,7 +21,6 @@ void ExpectNear(const Vec3& a, const Vec3& b, double tolerance) {
   EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
-Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 // Every corner turns the same way about the stored normal, all vertices lie in one plane, and the polygon does
 // not wind twice: a convex polygon whose normal agrees with its winding.
@@ -34,10 +33,10 @@ void ExpectConvexAlongNormal(const TableModelFace& face) {
     const Vec3& b = face.vertices[(i + 1) % n];
     const Vec3& c = face.vertices[(i + 2) % n];
     Vec3 cross;
-    VecCross(Sub(b, a), Sub(c, b), cross);
+    VecCross(VecSub(b, a), VecSub(c, b), cross);
     EXPECT_GT(VecDot(cross, face.normal), 1e-9) << "corner " << (i + 1) % n;
-    EXPECT_NEAR(VecDot(Sub(b, face.vertices[0]), face.normal), 0.0, 1e-9) << "vertex " << (i + 1) % n;
-    Vec3 e1 = Sub(b, a), e2 = Sub(c, b);
+    EXPECT_NEAR(VecDot(VecSub(b, face.vertices[0]), face.normal), 0.0, 1e-9) << "vertex " << (i + 1) % n;
+    Vec3 e1 = VecSub(b, a), e2 = VecSub(c, b);
     VecNormalize(e1);
     VecNormalize(e2);
     turned += std::acos(std::clamp(VecDot(e1, e2), -1.0, 1.0));

@@ -1,0 +1,66 @@
+// Shots simulated to rest: a full 15-ball rack broken from the head spot at speed 400, and a few ordinary shots.
+// Prints the time per shot and the event steps per second.
+#include "../tests/physics/shot_runner.h"
+#include "physics/impact_sounds.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+// Event steps to rest; returns their number.
+int SimulateToRest() {
+  for (int steps = 0;; ++steps) {
+    PhysFindNextEvent();
+    if (PhysEvents.count == 0) {
+      PhysShotFinalFrame();
+      return steps;
+    }
+    PhysResolveEvents();
+  }
+}
+
+// The rack's apex on the foot spot, rows toward the foot cushion, balls a hair apart.
+std::vector<ShotBall> Rack(Vec3 cueVelocity, Vec3 cueSpin) {
+  std::vector<ShotBall> balls = {{0, 0.0, -22.21875, cueVelocity, cueSpin}};
+  const double gap = 2.0005, row = gap * std::sqrt(3.0) / 2.0;
+  int ball = 1;
+  for (int r = 0; r < 5; ++r) {
+    for (int k = 0; k <= r; ++k) balls.push_back({ball++, (k - r * 0.5) * gap, 22.21875 + r * row, {}, {}});
+  }
+  return balls;
+}
+
+void Run(benchmark::State& state, const std::vector<ShotBall>& balls) {
+  TablePocketTermsReset();
+  PhysSound.mute = true;
+  PhysMotion.skipOrientation = false;
+  int64_t events = 0;
+  for (auto _ : state) {
+    ShotPlace(balls);
+    events += SimulateToRest();
+  }
+  state.counters["events/shot"] = static_cast<double>(events) / static_cast<double>(state.iterations());
+  state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+}
+
+void BM_Break(benchmark::State& state) { Run(state, Rack({0, 0, 400}, {})); }
+
+void BM_StunCut(benchmark::State& state) {
+  Run(state, {{0, 3.0, -20.0, {-15.5, 0, 78.5}, {}}, {1, -2.3, 5.7, {}, {}}, {2, 7.9, 17.2, {}, {}}});
+}
+
+void BM_RollingBankShot(benchmark::State& state) {
+  Run(state, {{0, -10.0, -30.0, {40, 0, 35}, {-35, 0, 40}}, {1, 12.0, 25.0, {}, {}}});
+}
+
+void BM_DrawShotWithEnglish(benchmark::State& state) {
+  Run(state, {{0, 0.0, -10.0, {0, 0, 120}, {150, -40, 0}}, {1, 0.0, 10.0, {}, {}}, {2, 15.0, 30.0, {}, {}}});
+}
+}  // namespace
+
+BENCHMARK(BM_Break)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StunCut)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RollingBankShot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawShotWithEnglish)->Unit(benchmark::kMicrosecond);

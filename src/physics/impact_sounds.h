@@ -1,0 +1,12 @@
+// Impact sounds of the ball physics, requested with a delay so that each plays when the playback reaches it.
+#pragma once
+
+struct PhysSoundState {
+  bool mute = false;  // PhysMute: trial simulations make no sound
+};
+extern PhysSoundState PhysSound;
+
+// Each at the current simulated time; nothing while muted or while the shot is being skipped.
+void PhysSoundBallClick(double speed);
+void PhysSoundCushionHit(double impulse);
+void PhysSoundPocketDrop(double speed);

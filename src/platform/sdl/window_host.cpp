@@ -1,0 +1,154 @@
+#include "platform/window_host.h"
+
+#include <cstdio>
+
+#include "platform/ddraw.h"
+#include "platform/frame_picture.h"
+#include "platform/sdl/input_sdl.h"
+#include "platform/sdl/window_host_sdl.h"
+
+namespace {
+struct SdlHost {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0, textureHeight = 0;
+  Frame shown;  // the frame on screen, kept for redraws after window events
+  bool presented = false;
+  bool redraw = true;  // something changed since the window was last presented
+  bool fullScreen = false;
+  bool quit = false;
+  std::vector<uint32_t> xrgb;
+  std::vector<WindowEventHandler> handlers;
+  WindowOverlayDrawer overlay = nullptr;
+};
+SdlHost Host;
+
+void ReportClientSize() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(Host.window, &width, &height);
+  if (!Host.fullScreen) DxWindowSetClientRect(kDxMainWindow, {0, 0, width, height});
+}
+
+// A full-screen frame turns the window into a desktop-sized one; a windowed frame turns it back.
+void FollowScreenMode(const Frame& frame) {
+  if (frame.fullScreen == Host.fullScreen) return;
+  Host.fullScreen = frame.fullScreen;
+  // Should the window refuse, the picture is still shown, scaled into the window as it is.
+  if (SDL_SetWindowFullscreen(Host.window, frame.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    std::fprintf(stderr, "Zandrel 2: the window cannot change to or from full screen: %s\n", SDL_GetError());
+  ReportClientSize();
+}
+
+void Upload(const Frame& frame) {
+  if (!Host.texture || Host.textureWidth != static_cast<int>(frame.width) ||
+      Host.textureHeight != static_cast<int>(frame.height)) {
+    if (Host.texture) SDL_DestroyTexture(Host.texture);
+    Host.textureWidth = static_cast<int>(frame.width);
+    Host.textureHeight = static_cast<int>(frame.height);
+    Host.texture = SDL_CreateTexture(Host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     Host.textureWidth, Host.textureHeight);
+    if (!Host.texture) std::fprintf(stderr, "Zandrel 2: cannot make the frame texture: %s\n", SDL_GetError());
+  }
+  if (!Host.texture) return;
+  FrameToXrgb(frame, Host.xrgb);
+  SDL_UpdateTexture(Host.texture, nullptr, Host.xrgb.data(), Host.textureWidth * 4);
+}
+
+void Draw() {
+  SDL_SetRenderDrawColor(Host.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Host.renderer);
+  if (Host.presented && Host.texture) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(Host.renderer, &width, &height);
+    const PictureRect place = FramePlacement(Host.shown, width, height);
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_RenderCopy(Host.renderer, Host.texture, nullptr, &target);
+  }
+  if (Host.overlay) Host.overlay(Host.renderer);
+}
+
+void HandleEvent(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) Host.quit = true;
+  if (event.type == SDL_WINDOWEVENT) Host.redraw = true;
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ReportClientSize();
+  InputFeedSdlEvent(event);
+  for (WindowEventHandler handler : Host.handlers) handler(event);
+}
+}  // namespace
+
+bool WindowHostOpen(const char* title, int clientWidth, int clientHeight) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "Zandrel 2: cannot start the video system: %s\n", SDL_GetError());
+    return false;
+  }
+  InputSdlInit();
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+    DxSetDesktopSize(static_cast<uint32_t>(desktop.w), static_cast<uint32_t>(desktop.h),
+                     static_cast<uint32_t>(desktop.refresh_rate));
+  Host.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
+                                 SDL_WINDOW_RESIZABLE);
+  if (Host.window) Host.renderer = SDL_CreateRenderer(Host.window, -1, 0);
+  if (!Host.renderer) {
+    std::fprintf(stderr, "Zandrel 2: cannot open the window: %s\n", SDL_GetError());
+    WindowHostClose();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  ReportClientSize();
+  return true;
+}
+
+void WindowHostClose() {
+  if (Host.texture) SDL_DestroyTexture(Host.texture);
+  if (Host.renderer) SDL_DestroyRenderer(Host.renderer);
+  if (Host.window) SDL_DestroyWindow(Host.window);
+  if (Host.window || Host.renderer) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The other modules' hooks outlive the window, so that a reopened window keeps them.
+  std::vector<WindowEventHandler> handlers = std::move(Host.handlers);
+  const WindowOverlayDrawer overlay = Host.overlay;
+  Host = SdlHost{};
+  Host.handlers = std::move(handlers);
+  Host.overlay = overlay;
+}
+
+bool WindowHostPump() {
+  if (!Host.window) return false;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, 4)) {
+    HandleEvent(event);
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+  }
+  if (const Frame* frame = FrameMailboxTake()) {
+    FollowScreenMode(*frame);
+    Host.shown = *frame;
+    Upload(Host.shown);
+    Host.presented = true;
+    Host.redraw = true;
+  }
+  // An overlay may change every turn; the frame alone only when it, or the window, changed.
+  if (Host.redraw || Host.overlay) {
+    Draw();
+    SDL_RenderPresent(Host.renderer);
+    Host.redraw = false;
+  }
+  return !Host.quit;
+}
+
+bool WindowHostReadPicture(std::vector<uint32_t>& pixels, int& width, int& height) {
+  if (!Host.presented) return false;
+  SDL_GetRendererOutputSize(Host.renderer, &width, &height);
+  pixels.assign(static_cast<size_t>(width) * height, 0);
+  Draw();
+  const bool read = SDL_RenderReadPixels(Host.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) == 0;
+  SDL_RenderPresent(Host.renderer);
+  if (!read) return false;
+  for (uint32_t& p : pixels) p &= 0x00FFFFFF;
+  return true;
+}
+
+void WindowHostAddEventHandler(WindowEventHandler handler) { Host.handlers.push_back(handler); }
+void WindowHostSetOverlayDrawer(WindowOverlayDrawer drawer) { Host.overlay = drawer; }
+SDL_Window* WindowHostWindow() { return Host.window; }
+SDL_Renderer* WindowHostRenderer() { return Host.renderer; }

@@ -1,0 +1,16 @@
+// Extension points of the SDL window host, for the other SDL-side modules of the platform layer (the
+// menu bar and its kin): they see every window event after the input layer has, and one overlay is drawn
+// over each presented frame.
+#pragma once
+
+#include <SDL.h>
+
+using WindowEventHandler = void (*)(const SDL_Event& event);
+using WindowOverlayDrawer = void (*)(SDL_Renderer* renderer);
+
+// Handlers run on the main thread, in the order added, after the host's own handling of the event.
+void WindowHostAddEventHandler(WindowEventHandler handler);
+// Drawn after the frame and before presenting; nullptr removes it.
+void WindowHostSetOverlayDrawer(WindowOverlayDrawer drawer);
+SDL_Window* WindowHostWindow();
+SDL_Renderer* WindowHostRenderer();

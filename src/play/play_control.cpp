@@ -1,0 +1,3 @@
+#include "play/play_control.h"
+
+PlayControlState PlayControl;

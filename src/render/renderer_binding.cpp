@@ -1,0 +1,3 @@
+#include "render/renderer_binding.h"
+
+DrvFlagsRecord DrvFlags;

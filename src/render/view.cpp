@@ -1,0 +1,5 @@
+#include "render/view.h"
+
+ViewStateRecord ViewState;
+
+void ViewSetupViewportFull(const ViewRect&) {}

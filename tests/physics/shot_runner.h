@@ -1,0 +1,82 @@
+// Runs shots on the cloth in tests and benchmarks: balls placed and set moving in keyframe 0, then event steps until no event
+// is left, with a hook that sees every step.
+#pragma once
+
+#include "display/sound_events.h"
+#include "physics/balls.h"
+#include "physics/motion.h"
+#include "physics/params.h"
+#include "physics/pocket_models.h"
+#include "physics/scheduler.h"
+#include "physics/shot_control.h"
+#include "physics/table_geometry.h"
+
+#include <functional>
+#include <vector>
+
+struct ShotBall {
+  int ball;
+  double x, z;
+  Vec3 velocity;  // y 0
+  Vec3 spin;
+};
+
+struct ShotResult {
+  int steps = 0;
+  bool ended = false;
+};
+
+// The given balls stopped on the table and set moving in keyframe 0, the others off the table.
+inline void ShotPlace(const std::vector<ShotBall>& balls) {
+  TableBalls = {};
+  for (const ShotBall& b : balls) {
+    TableBalls[b.ball].state = kBallStopped;
+    TableBalls[b.ball].pos = Vec3{b.x, 0.0, b.z};
+  }
+  PhysLoadBalls(0.0);
+  for (const ShotBall& b : balls) {
+    BallFrame& f = PhysKeyframe(0)[b.ball];
+    Vec3 v = b.velocity, w = b.spin;
+    f.speed = VecNormalize(v);
+    if (f.speed != 0.0) f.dir = v;
+    f.spinRate = VecNormalize(w);
+    f.spinAxis = w;
+    BallClassifyMotion(f);
+  }
+  PhysResetPredictions();
+}
+
+// A fresh physics with the standard table and the given balls on it.
+inline void ShotSetUp(const std::vector<ShotBall>& balls) {
+  PhysSim = PhysSimState{};
+  PhysEvents = PhysEventList{};
+  PhysScheduler = PhysSchedulerState{};
+  TableGeometry = TableGeometryState{};
+  PocketModels = PocketModelsState{};
+  TableConditions = TableConditionsState{};
+  PhysParamsStandard();
+  TablePocketTermsReset();
+  SoundEvents.requestCount = 0;
+  ShotPlace(balls);
+}
+
+// Event steps until the list is empty or maxSteps; onStep sees the list and the advanced keyframe before the
+// responses, then the keyframe after them.
+inline ShotResult ShotRun(int maxSteps,
+                          const std::function<void(const BallFrame* before, const BallFrame* after)>& onStep = {}) {
+  ShotResult r;
+  for (; r.steps < maxSteps; ++r.steps) {
+    PhysFindNextEvent();
+    if (PhysEvents.count == 0) {
+      PhysShotFinalFrame();
+      r.ended = true;
+      break;
+    }
+    const uint32_t next = PhysSim.nextSlot;
+    PhysAdvanceAll(PhysEvents.dt);
+    std::vector<BallFrame> before(PhysKeyframe(next), PhysKeyframe(next) + kBallCount);
+    PhysRespondToEvents();
+    if (onStep) onStep(before.data(), PhysKeyframe(next));
+  }
+  return r;
+}
