@@ -1,8 +1,8 @@
 #include "referee/match_state.h"
 
-#include "ui/player_stats.h"
 #include "referee/racks.h"
 #include "render/frame.h"
+#include "ui/player_stats.h"
 
 RefereeMatch RefMatch;
 

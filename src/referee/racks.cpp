@@ -10,9 +10,9 @@
 #include "play/camera_moves.h"
 #include "play/input_dispatch.h"
 #include "referee/match_state.h"
-#include "ui/player_stats.h"
 #include "referee/spotting.h"
 #include "render/frame.h"
+#include "ui/player_stats.h"
 
 #include <initializer_list>
 #include <utility>

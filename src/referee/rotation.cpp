@@ -2,11 +2,11 @@
 
 #include "referee/ball_masks.h"
 #include "referee/match_state.h"
-#include "ui/player_stats.h"
 #include "referee/racks.h"
 #include "referee/shot_evaluation.h"
 #include "referee/shot_recorder.h"
 #include "referee/spotting.h"
+#include "ui/player_stats.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "referee/decisions.h"
 #include "referee/match_state.h"
 #include "referee/nine_ball_family.h"
-#include "ui/player_stats.h"
 #include "referee/racks.h"
 #include "referee/rotation.h"
 #include "referee/shot_recorder.h"
+#include "ui/player_stats.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void RunEvaluator() {
     case kRefSixBall: RefEvalSixBall(); break;
     case kRefThreeBall: RefEvalThreeBall(); break;
     case kRefSharkSkins: RefEvalSharkSkins(); break;
-    default: break;  // Practice and the 4-Ball Demo have no rules to apply
+    default: break;  // no rules for Practice and the 4-Ball Demo; the called-shot and ball-count games wait
   }
 }
 

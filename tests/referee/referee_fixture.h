@@ -10,7 +10,6 @@
 #include "play/input_dispatch.h"
 #include "referee/ball_masks.h"
 #include "referee/match_state.h"
-#include "ui/player_stats.h"
 #include "referee/racks.h"
 #include "referee/shot_evaluation.h"
 #include "referee/shot_recorder.h"
@@ -18,6 +17,7 @@
 #include "render/frame.h"
 #include "support/temp_dir.h"
 #include "ui/player_db.h"
+#include "ui/player_stats.h"
 
 #include <gtest/gtest.h>
 
