@@ -97,7 +97,7 @@ void AssignGroups() {
   int p = g.player;
   bool solids = g.pocketedMask & kRefSolidsMask;
   bool stripes = g.pocketedMask & kRefStripesMask;
-  if (stripes && !solids) g.group = static_cast<int8_t>(1 - p + 1);
+  if (stripes && !solids) g.group = static_cast<int8_t>((1 - p) + 1);  // the opponent has the solids
   if (solids && !stripes) g.group = static_cast<int8_t>(p + 1);
 }
 

@@ -130,6 +130,7 @@ bool RefStartAttractDemo() {
   if (CORoster.count < 2) return false;
   SceneFrame.fullRedraw = 1;
   GameSuspendHook();
+  GameTournamentReset();
   RefGameState& g = RefMatch.game;
   g.race = 1;
   RefSetPlayMode(kRefVsComputer);

@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include "app/match_link.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "opponent/roster.h"
@@ -249,7 +250,9 @@ TEST_F(MatchCommandsTest, TheDemonstrationNeedsTwoComputerPlayers) {
   }
   Fresh();
   CORoster.count = 3;
+  AppMatchStandIn.tournamentActive = true;
   EXPECT_TRUE(RefStartAttractDemo());
+  EXPECT_FALSE(AppMatchStandIn.tournamentActive);
   EXPECT_EQ(RefMatch.gameType, kRefNineBall);
   EXPECT_EQ(RefMatch.playMode, kRefVsComputer);
   EXPECT_EQ(RefMatch.game.race, 1);
