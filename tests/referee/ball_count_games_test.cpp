@@ -87,6 +87,9 @@ TEST_F(BallCountGamesTest, OnePocket) {
        .made = Made{1 << 6, 1 << 5}, .respot = uint16_t{0}},
       {.name = "no rail", .type = kRefOnePocket, .flags = 0, .table = kTen, .first = 4, .player = 1, .message = 3,
        .reason = 8, .fouls = 1, .owed = Owed{1, 0}},
+      {.name = "the third foul loses", .type = kRefOnePocket, .flags = 0, .table = kTen, .first = 4,
+       .foulsBefore = 2, .player = 1, .message = 1, .reason = 3, .flagsAfter = kBreak, .games = {0, 1},
+       .decision = 108},
       {.name = "a jumped ball on a miss", .type = kRefOnePocket, .flags = 0, .table = kTen, .first = 4,
        .rails = {4}, .offs = {7}, .player = 1, .message = 3, .reason = 14, .fouls = 1, .backOn = {7}},
   });

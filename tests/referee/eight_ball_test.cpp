@@ -213,3 +213,32 @@ TEST_F(EightBallTest, CallsAndMiscallByRuleSet) {
         .firstPastHead = true});
   EXPECT_FALSE(RefCanMiscall());
 }
+
+TEST_F(EightBallTest, TheComputerSpotsTheEightItPocketsOnTheBreak) {
+  Fresh();
+  Match(kRefEightBall, kRefVsComputer);
+  SetTable({1, 2, 3, 8});
+  RefMatch.game.player = 1;
+  StartShot(kBreak);
+  Hit(1);
+  Pot(8);
+  Pot(3);
+  RefShot.outcome.firstPastHead = 1;
+  RefEvaluateShot();
+  EXPECT_TRUE(OnTable(8));
+  EXPECT_EQ(TableBalls[8].pos.z, kRefFootSpotZ);
+  EXPECT_EQ(RefMatch.game.flags & kRefFlagEightOnBreak, 0);
+  EXPECT_TRUE(InputDispatch.postedCommands.empty());
+  EXPECT_EQ(RefMatch.game.player, 1);
+}
+
+TEST_F(EightBallTest, GameBallStatistics) {
+  PlayerGameStats ann = Stats(0, kRefEightBall);
+  Play({.name = "the called 8", .type = kRefEightBall, .flags = 0, .table = kOnTheEight, .first = 8, .pots = {8},
+        .calledBall = 8, .calledPocket = 3, .groupBefore = kSolids});
+  PlayerGameStats after = Stats(0, kRefEightBall);
+  EXPECT_EQ(after.gameBallShots, ann.gameBallShots + 1);
+  EXPECT_EQ(after.gameBallsMade, ann.gameBallsMade + 1);
+  EXPECT_EQ(after.won, ann.won + 1);
+  EXPECT_EQ(after.shots, ann.shots) << "8-ball counts no shots";
+}

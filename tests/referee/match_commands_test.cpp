@@ -136,8 +136,8 @@ TEST_F(MatchCommandsTest, PushOutAndItsPassBack) {
 }
 
 TEST_F(MatchCommandsTest, QuitDrawResignAndTakeBack) {
-  enum Command { Quit, Draw, Resign };
-  for (Command command : {Quit, Draw, Resign}) {
+  enum Command { Quit, Draw, Resign, PassTurn };
+  for (Command command : {Quit, Draw, Resign, PassTurn}) {
     SCOPED_TRACE(command);
     Fresh();
     Match(kRefNineBall, kRefVsComputer);
@@ -173,8 +173,16 @@ TEST_F(MatchCommandsTest, QuitDrawResignAndTakeBack) {
         EXPECT_EQ(Stats(1, kRefNineBall).won, bob.won + 1);
         EXPECT_LT(Stats(0, kRefNineBall).rating, ann.rating);
         break;
+      case PassTurn:
+        RefPassTurn();
+        EXPECT_EQ(RefMatch.game.player, 0);
+        EXPECT_EQ(RefMatch.game.message, kRefMsgTurnPassed);
+        EXPECT_EQ(RefMatch.game.fouls, (Scores{1, 2})) << "passing the turn keeps the fouls";
+        break;
     }
-    EXPECT_EQ(RefMatch.game.fouls, (Scores{0, 0}));
+    if (command != PassTurn) {
+      EXPECT_EQ(RefMatch.game.fouls, (Scores{0, 0}));
+    }
     RefRestoreSnapshot();
     EXPECT_EQ(RefMatch.game.games, atShotStart.games);
     EXPECT_EQ(RefMatch.game.fouls, atShotStart.fouls);
