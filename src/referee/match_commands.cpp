@@ -25,6 +25,12 @@ uint16_t DrawComputerPlayer(uint32_t count) {
   return static_cast<uint16_t>(std::min(n, count));
 }
 
+void TakeOffTable(int n) {
+  TableBalls[n].state = kBallOffTable;
+  TableBalls[n].changed = 1;
+  SceneFrame.fullRedraw = 1;
+}
+
 }  // namespace
 
 void RefStartMatch() {
@@ -46,10 +52,7 @@ void RefEditBallPresence(const std::array<uint8_t, 16>& present) {
   for (int n = 1; n < 16; ++n) {
     bool on = TableBalls[n].state != kBallOffTable;
     if (present[n] && !on) RefSpotBall(n);
-    if (!present[n] && on) {
-      TableBalls[n].state = kBallOffTable;
-      TableBalls[n].changed = 1;
-    }
+    if (!present[n] && on) TakeOffTable(n);
   }
   SceneFrame.fullRedraw = 1;
 }
@@ -57,6 +60,10 @@ void RefEditBallPresence(const std::array<uint8_t, 16>& present) {
 void RefGetBallPresence(std::array<uint8_t, 16>& present) {
   present = {};
   for (int n = 1; n < 16; ++n) present[n] = TableBalls[n].state != kBallOffTable;
+}
+
+void RefRemoveSelectedBall(int ball) {
+  if (ball >= 1 && ball <= 15) TakeOffTable(ball);
 }
 
 bool RefQuitMatch() {

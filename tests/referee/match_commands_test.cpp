@@ -290,6 +290,11 @@ TEST_F(MatchCommandsTest, BallPresence) {
   EXPECT_TRUE(OnTable(2));
   EXPECT_EQ(TableBalls[3].pos, (Vec3{0.0, 0.0, kRefFootSpotZ}));
   EXPECT_TRUE(OnTable(0));
+
+  RefRemoveSelectedBall(2);
+  RefRemoveSelectedBall(0);  // only object balls
+  EXPECT_FALSE(OnTable(2));
+  EXPECT_TRUE(OnTable(0));
 }
 
 TEST_F(MatchCommandsTest, CallsByGameType) {
