@@ -1,12 +1,28 @@
 #include "app/match_link.h"
 
+#include "physics/motion.h"
 #include "play/play_control.h"
+#include "referee/ball_masks.h"
+#include "referee/calls.h"
+#include "referee/match_state.h"
 
 AppMatchView AppMatchStandIn;
 
 AppMatchView AppMatchNow() {
-  AppMatchView view = AppMatchStandIn;
+  AppMatchView view;
+  view.playMode = RefMatch.playMode;
+  view.gameType = RefMatch.gameType;
+  view.shooter = static_cast<uint32_t>(RefMatch.game.player);
+  view.ruleFlags = RefMatch.game.flags;
+  view.tournamentActive = AppMatchStandIn.tournamentActive;
+  view.shotBusy = PhysShotBusy;
+  view.tryShot = AppMatchStandIn.tryShot;
   view.remoteTurnWait = PlayControl.remoteTurnWait != 0;
+  view.mustCallShot = RefMustCallShot();
+  view.canMiscall = RefCanMiscall();
+  view.canPushOut = RefCanPushOut();
+  view.canCallSafety = RefCanCallSafety();
+  view.lowestBallInKitchen = RefLowestBallInKitchen();
   return view;
 }
 

@@ -21,9 +21,10 @@ struct AppMatchView {
   bool lowestBallInKitchen = false;
 };
 
-// Stands in for the live state until the referee, physics and movie modules are linked here.
+// The tournament and try-shot flags, which nothing raises yet: only those two fields are read from here.
 extern AppMatchView AppMatchStandIn;
 
+// The match, the shot and the referee's answers now. Reads only.
 AppMatchView AppMatchNow();
 void AppMatchFinishShotNow();      // play control's skipShot flag
 void AppMatchEndTournament();      // clears the tournament-active flag

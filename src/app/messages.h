@@ -5,6 +5,7 @@
 
 enum GameMessage : uint32_t {
   GM_RESUME = 0x809,
+  GM_CHANGE_TURN = 0x80E,
   GM_SYNC = 0x824,
 };
 

@@ -3,3 +3,4 @@
 HudState Hud;
 
 void HudDirtyAll() { ++Hud.dirtyAllCount; }
+void HudUpdateRun() { ++Hud.runUpdateCount; }

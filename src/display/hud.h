@@ -5,8 +5,11 @@
 
 struct HudState {
   uint32_t dirtyAllCount = 0;  // repaint requests for both bands since start
+  uint32_t runUpdateCount = 0;  // straight-pool run updates since start
 };
 extern HudState Hud;
 
 // Marks both bands of the status panel for repaint.
 void HudDirtyAll();
+// The straight-pool run counters, after each straight-pool shot.
+void HudUpdateRun();

@@ -79,7 +79,11 @@ bool RefMarkBankExtras() {
 }
 
 bool RefMarkOtherPockets(int pocket) {
-  return MarkPocketedDownToOne([pocket](int n) { return RefShot.outcome.pockets[n] != pocket; });
+  // The opponent's pocket is always 5 - pocket; its balls are credited to him, never respotted.
+  return MarkPocketedDownToOne([pocket](int n) {
+    int into = RefShot.outcome.pockets[n];
+    return n != 0 && into != pocket && into != 5 - pocket;
+  });
 }
 
 int RefLowestBallOnTable() {

@@ -33,7 +33,7 @@ bool RefMarkOwnGroupOffTable();
 // Bank pool: of two or more pocketed balls, marks all but the bank ball for respotting, from 15 down, until one
 // is left unmarked; true when it got there.
 bool RefMarkBankExtras();
-// One Pocket: the same walk, marking the balls pocketed in any pocket other than the given one.
+// One Pocket: the same walk, marking the balls pocketed in neither the given pocket nor the opponent's.
 bool RefMarkOtherPockets(int pocket);
 // The lowest object ball on the table; with none on the table, the shot's stored lowest ball. Reads only.
 int RefLowestBallOnTable();

@@ -14,9 +14,9 @@ int PendingDecision() {
     case kRefStraightPool:
       return f & kRefFlagIllegalBreak ? kRefDecisionStraightPoolBreak : 0;
     case kRefEightBall:
-      if (f & 0x10) return kRefDecisionEightOnBreak;
+      if (f & kRefFlagEightOnBreak) return kRefDecisionEightOnBreak;
       if (f & kRefFlagIllegalBreak) return kRefDecisionIllegalBreakOptions;
-      if (f & 0x20) return kRefDecisionOffTableOnBreak;
+      if (f & kRefFlagOffTableOnBreak) return kRefDecisionOffTableOnBreak;
       if (f >= kRefFlagFreeShot && !RefShot.outcome.scratch && !(f & kRefFlagBreak) && personsDecide) {
         return kRefDecisionPubFoul;
       }

@@ -45,7 +45,11 @@ inline constexpr uint8_t kRefFlagPushOut = 0x10;
 inline constexpr uint8_t kRefFlagPushOutPlayed = 0x20;
 inline constexpr uint8_t kRefFlagIllegalBreak = 0x40;
 inline constexpr uint8_t kRefFlagFreeShot = 0x80;
-inline constexpr uint8_t kRefFlagsBreakInKitchen = 0x07;  // break with ball in hand behind the head string
+inline constexpr uint8_t kRefFlagsBreakInKitchen = 0x07;
+// The same bits in straight pool and 8-ball.
+inline constexpr uint8_t kRefFlagCalledSafety = 0x08;
+inline constexpr uint8_t kRefFlagEightOnBreak = 0x10;     // 8-ball: re-rack or spot the 8
+inline constexpr uint8_t kRefFlagOffTableOnBreak = 0x20;  // 8-ball: a ball left the table on the break  // break with ball in hand behind the head string
 // Shark Skins keeps its stage in the high bits.
 inline constexpr uint8_t kRefStageFirstShot = 0x10;
 inline constexpr uint8_t kRefStageThreeBall = 0x20;
@@ -115,7 +119,19 @@ struct RefGameState {
   std::array<uint8_t, 2> owedBalls{};
   uint16_t respotMask = 0;            // low-first
   std::array<uint16_t, 2> madeMask{};  // low-first
-  std::array<uint8_t, 2> chosenPocket{};
+  std::array<uint8_t, 2> chosenPocket{kRefNone, kRefNone};  // One Pocket: 255 until chosen after the rack
+  // Straight pool: the next break is a re-break (after a bad break or a third foul), so the scores stand. Kept
+  // in the record so that a take-back or replay of such a break sees it as it was.
+  uint8_t reBreak = 0;
+};
+
+// What the last game set-up chose, kept to compare with the next one.
+struct RefMatchSettings {
+  int16_t pointsTarget = 50;
+  RefGameType gameType = kRefNineBall;
+  RefEightBallRules eightBallRules = kRefRulesBca;
+  RefPlayMode playMode = kRefPracticeAlone;
+  int16_t race = 5;
 };
 
 struct RefereeMatch {
@@ -125,6 +141,9 @@ struct RefereeMatch {
   RefEightBallRules eightBallRules = kRefRulesBca;
   uint8_t bothComputers = 0;  // the attract demonstration
   std::array<uint16_t, 2> computerPlayers{};
+  RefMatchSettings previousSettings;
+  // The balls as a straight-pool or bank-pool shot left them, for a later miscall.
+  std::array<TableBall, 16> miscallBalls{};
   // The state at the start of the last shot.
   RefGameState snapshot;
   std::array<TableBall, 16> snapshotBalls{};

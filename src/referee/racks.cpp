@@ -170,7 +170,11 @@ void RefRackForGameType(int type) {
   CamMoves.autoDistancePending = 1;
   HudDirtyAll();
   PlayerStats.statsOff = false;
-  if (RefMatch.gameType == kRefOnePocket && !RefRemoteSideToShoot()) KeyPostCommand(kPickPocketDecision);
+  if (RefMatch.gameType == kRefOnePocket) {
+    // Each rack has its pockets chosen afresh; its first shot waits for them.
+    g.chosenPocket = {kRefNone, kRefNone};
+    if (!RefRemoteSideToShoot()) KeyPostCommand(kPickPocketDecision);
+  }
 }
 
 namespace {

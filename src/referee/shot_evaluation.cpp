@@ -1,12 +1,17 @@
 #include "referee/shot_evaluation.h"
 
+#include "display/hud.h"
+#include "physics/balls.h"
+#include "referee/ball_count_games.h"
 #include "referee/ball_masks.h"
 #include "referee/decisions.h"
+#include "referee/eight_ball.h"
 #include "referee/match_state.h"
 #include "referee/nine_ball_family.h"
 #include "referee/racks.h"
 #include "referee/rotation.h"
 #include "referee/shot_recorder.h"
+#include "referee/straight_pool.h"
 #include "ui/player_stats.h"
 
 namespace {
@@ -25,13 +30,20 @@ bool ComputerCallMade() {
 
 void RunEvaluator() {
   switch (RefMatch.gameType) {
+    case kRefStraightPool:
+      RefEvalStraightPool();
+      HudUpdateRun();
+      break;
+    case kRefEightBall: RefEvalEightBall(); break;
     case kRefNineBall: RefEvalNineBall(); break;
     case kRefRotation: RefEvalRotation(); break;
     case kRefTenBall: RefEvalTenBall(); break;
     case kRefSixBall: RefEvalSixBall(); break;
     case kRefThreeBall: RefEvalThreeBall(); break;
+    case kRefOnePocket: RefEvalOnePocket(); break;
+    case kRefBankPool: RefEvalBankPool(); break;
     case kRefSharkSkins: RefEvalSharkSkins(); break;
-    default: break;  // no rules for Practice and the 4-Ball Demo; the called-shot and ball-count games wait
+    default: break;  // no rules for Practice and the 4-Ball Demo
   }
 }
 
@@ -115,4 +127,22 @@ void RefPlayerZeroAfterMatch(int winner) {
 bool RefIllegalBreakDecisionWanted() {
   if (RefMatch.bothComputers) return false;
   return !(RefMatch.playMode == kRefVsComputer && RefMatch.game.breaker == 1);
+}
+
+void RefMiscallRestoreMatch() {
+  RefGameState& g = RefMatch.game;
+  const RefGameState& s = RefMatch.snapshot;
+  g.player = s.player;
+  g.scores = s.scores;
+  g.games = s.games;
+  g.fouls = s.fouls;
+  TableBalls = RefMatch.miscallBalls;
+}
+
+void RefMiscallFinish() {
+  RefGameState& g = RefMatch.game;
+  PlayerStatsRestore();
+  RefChangeShooter();
+  g.message = kRefMsgMiscall;
+  g.reason = kRefReasonNone;
 }

@@ -24,5 +24,9 @@ void RefPlayerZeroAfterMatch(int winner);
 // Three fouls in a row by the shooter lose the game: the opponent gets it, a new rack of the type, the
 // opponent to shoot.
 void RefThreeFoulLoss(int type);
+// Miscalls: the shooter, scores, games and fouls from the shot start, the balls as the shot left them.
+void RefMiscallRestoreMatch();
+// Miscalls end alike: the shot's statistics taken back, the turn passed, message 4.
+void RefMiscallFinish();
 // The shooter's illegal break leaves a decision to the incoming player unless computers decide it.
 bool RefIllegalBreakDecisionWanted();

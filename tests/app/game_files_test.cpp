@@ -1,5 +1,7 @@
 #include "app/game_files.h"
 
+#include "physics/motion.h"
+
 #include "support/scripted_ui.h"
 #include "support/shell_world.h"
 #include "support/temp_dir.h"
@@ -25,7 +27,7 @@ TEST(ExitConfirmation, RefusesWhileAShotMovesAndOtherwiseAsks) {
     ResetShellWorld();
     ScriptedUI ui;
     ui.results[159] = c.answer;
-    AppMatchStandIn.shotBusy = c.shotBusy;
+    PhysShotBusy = c.shotBusy;
     PlayControl.remoteTurnWait = c.remoteWait;
     EXPECT_EQ(AppConfirmExit(), c.result);
     EXPECT_EQ(SoundEvents.flush, 1u);  // always first: the pending sounds go,
@@ -41,10 +43,10 @@ TEST(ExitConfirmation, RefusesWhileAShotMovesAndOtherwiseAsks) {
 TEST(ExitConfirmation, ASecondExitAfterTheBallsStopAsks) {
   ResetShellWorld();
   ScriptedUI ui;
-  AppMatchStandIn.shotBusy = true;
+  PhysShotBusy = true;
   EXPECT_EQ(AppConfirmExit(), 0u);
   EXPECT_TRUE(ui.dialogs.empty());
-  AppMatchStandIn.shotBusy = false;  // the skipped shot has ended
+  PhysShotBusy = false;  // the skipped shot has ended
   EXPECT_EQ(AppConfirmExit(), 1u);
   EXPECT_EQ(ui.dialogs.size(), 1u);
 }

@@ -6,6 +6,7 @@
 #include "physics/pocket_models.h"
 #include "physics/scheduler.h"
 #include "physics/table_geometry.h"
+#include "referee/calls.h"
 
 #include <cmath>
 
@@ -128,4 +129,61 @@ TEST_F(EndToEndTest, AWholeNineBallGame) {
   EXPECT_LT(shots, 200);
   EXPECT_EQ(RefMatch.game.games[0] + RefMatch.game.games[1], 1);
   EXPECT_EQ(RefMatch.game.flags, kRefFlagsBreakInKitchen);  // racked for the next game
+}
+
+// The 1 into the right foot corner (pocket 3), with two more balls out of the way.
+class CalledShotEndToEndTest : public EndToEndTest {
+ protected:
+  static void PotTheOneInTheFootCorner() {
+    Put(0, 10.0, 20.0);
+    Put(1, 18.0, 38.0);
+    Put(2, -15.0, -10.0);
+    Put(3, -15.0, 0.0);
+    StartShot(0);
+    Shoot(PotVelocity(1, 3, 60.0));
+    ASSERT_EQ(RefShot.outcome.pockets[1], 3);
+  }
+};
+
+TEST_F(CalledShotEndToEndTest, StraightPoolJudgesTheCall) {
+  Match(kRefStraightPool);
+  RefSetCalledShot(1, 3);
+  PotTheOneInTheFootCorner();
+  EXPECT_EQ(RefMatch.game.scores[0], 1);
+  EXPECT_EQ(RefMatch.game.player, 0);
+  EXPECT_FALSE(OnTable(1));
+
+  Fresh();
+  Match(kRefStraightPool);
+  RefSetCalledShot(1, 2);
+  PotTheOneInTheFootCorner();
+  EXPECT_EQ(RefMatch.game.message, kRefMsgMiscall);
+  EXPECT_EQ(RefMatch.game.scores[0], 0);
+  EXPECT_EQ(RefMatch.game.player, 1);
+  EXPECT_TRUE(OnTable(1));
+}
+
+TEST_F(CalledShotEndToEndTest, OnePocketCreditsThePocketsOwner) {
+  for (int own : {3, 2}) {
+    SCOPED_TRACE(own);
+    Fresh();
+    Match(kRefOnePocket);
+    RefSetCalledShot(-1, own);
+    PotTheOneInTheFootCorner();
+    int owner = own == 3 ? 0 : 1;
+    EXPECT_EQ(RefMatch.game.madeMask[owner], RefLowBit(1));
+    EXPECT_EQ(RefMatch.game.madeMask[1 - owner], 0);
+    EXPECT_EQ(RefMatch.game.player, owner == 0 ? 0 : 1);
+  }
+}
+
+TEST_F(CalledShotEndToEndTest, BankPoolCountsNoBallPocketedStraightIn) {
+  Match(kRefBankPool);
+  RefSetCalledShot(1, 3);
+  PotTheOneInTheFootCorner();
+  EXPECT_EQ(RefShot.outcome.bankBall, 0);
+  EXPECT_EQ(RefMatch.game.message, kRefMsgIllegalNotFoul);
+  EXPECT_EQ(RefMatch.game.reason, kRefReasonNotBankShot);
+  EXPECT_TRUE(OnTable(1));
+  EXPECT_EQ(RefMatch.game.player, 1);
 }

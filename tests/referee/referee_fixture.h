@@ -4,6 +4,7 @@
 
 #include "display/hud.h"
 #include "display/sound_events.h"
+#include "opponent/roster.h"
 #include "physics/balls.h"
 #include "physics/rand.h"
 #include "play/camera_moves.h"
@@ -53,6 +54,7 @@ class RefereeTest : public ::testing::Test {
     SceneFrame = SceneFrameState{};
     CamMoves = CamMoveState{};
     Random = RandomState{};
+    CORoster = CORosterState{};
     SoundEvents.requestCount = 0;
     SoundEvents.gate = true;
   }

@@ -6,8 +6,10 @@
 #include "app/prefs.h"
 #include "app/shell.h"
 #include "app/stubs.h"
+#include "physics/motion.h"
 #include "play/camera.h"
 #include "play/play_control.h"
+#include "referee/match_state.h"
 #include "render/scene_options.h"
 
 inline void ResetShellWorld() {
@@ -24,6 +26,9 @@ inline void ResetShellWorld() {
   Cam.userView = CamBuiltInUserView();
   Cam.adversaryView = CamBuiltInAdversaryView();
   AppMatchStandIn = AppMatchView{};
+  PhysShotBusy = false;
+  RefMatch = RefereeMatch{};
+  TableBalls = {};
   PrefSetDefaults();
   Prefs.chatWindowHeight = 3;
 }

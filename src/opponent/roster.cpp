@@ -1,0 +1,3 @@
+#include "opponent/roster.h"
+
+CORosterState CORoster;
