@@ -2,7 +2,7 @@
 
 #include "app/match_link.h"
 #include "app/shell.h"
-#include "app/stubs.h"
+#include "display/sound_events.h"
 
 namespace {
 constexpr uint32_t kDialogConfirmExit = 159;

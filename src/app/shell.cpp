@@ -3,11 +3,15 @@
 #include "app/game_files.h"
 #include "app/game_loop.h"
 #include "app/messages.h"
-#include "app/stubs.h"
+#include "display/cd_audio.h"
+#include "display/dd_access.h"
+#include "display/dd_setup.h"
+#include "display/gfx.h"
 #include "display/fonts.h"
 #include "physics/trace.h"
 #include "platform/system_info.h"
 #include "platform/time.h"
+#include "play/keyboard.h"
 
 #include <cmath>
 #include <fstream>

@@ -66,6 +66,8 @@ void SndEventsInit() {
   ClockSetCallback(SndEventsTick);
 }
 
+void SndSetMusic(uint32_t on) { SoundEvents.music = on != 0; }
+
 void SndRequest(int /*source*/, const int8_t* channel, int volume, uint32_t delayMs, int /*priority*/, int slot) {
   if (!SoundEvents.gate) return;
   SndRequestRec& rec = SoundEvents.requests[SoundEvents.requestCount];

@@ -34,6 +34,7 @@ struct SndEvent {
 
 struct SoundEventsState {
   std::atomic<bool> gate{true};  // sound effects on
+  std::atomic<bool> music{false};  // the "Music Volume" option; no music plays in this system
   std::array<SndRequestRec, kSndRequestCapacity> requests{};
   uint32_t requestCount = 0;  // stops at 254; later requests overwrite the spare last record
   std::array<SndEvent, kSndEventCount> pool{};
@@ -48,6 +49,8 @@ extern SoundEventsState SoundEvents;
 
 // Empties the pool and makes SndEventsTick the shot clock's callback.
 void SndEventsInit();
+void SndSetMusic(uint32_t on);
+
 // Queues a request while the gate is on. source and priority are accepted for the callers' sake and unused.
 void SndRequest(int source, const int8_t* channel, int volume, uint32_t delayMs, int priority, int slot);
 // Drops everything pending, including requests made before the next tick. Safe on any thread.

@@ -1,5 +1,6 @@
 #include "app/game_files.h"
 
+#include "display/sound_events.h"
 #include "physics/motion.h"
 
 #include "support/scripted_ui.h"

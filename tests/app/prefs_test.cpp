@@ -1,7 +1,12 @@
 #include "app/prefs.h"
 
+#include "display/gfx.h"
 #include "display/sound_events.h"
+#include "display/wc_driver.h"
 #include "platform/pref_store.h"
+#include "play/keymap.h"
+#include "play/mouse.h"
+#include "render/renderer_binding.h"
 #include "support/scripted_ui.h"
 #include "support/shell_world.h"
 #include "support/temp_dir.h"
@@ -447,7 +452,7 @@ TEST_F(PrefsTest, SetOptionsHandsEachOptionToItsOwner) {
       {"Background", &PrefOptions::background, 1, [] { return SceneOptions.drawWholeRoom; }},
       {"Auto Lineup", &PrefOptions::autoLineup, 1, [] { return PlayControl.autoLineup == 1; }},
       {"Auto Distance", &PrefOptions::autoDistance, 1, [] { return Cam.autoDistance; }},
-      {"Music Volume", &PrefOptions::musicVolume, 1, [] { return ShellStubs.musicOn == 1; }},
+      {"Music Volume", &PrefOptions::musicVolume, 1, [] { return SoundEvents.music.load(); }},
       {"Effects Volume", &PrefOptions::effectsVolume, 1,
        [] { return SoundEvents.gate.load(); }},
       {"Mouse Sensitivity", &PrefOptions::mouseSensitivity, 10, [] { return Mouse.speed == 704; }},

@@ -5,9 +5,12 @@
 #include "app/match_link.h"
 #include "app/prefs.h"
 #include "app/shell.h"
-#include "app/stubs.h"
+#include "display/dd_setup.h"
+#include "display/sound_events.h"
 #include "physics/motion.h"
 #include "play/camera.h"
+#include "play/keyboard.h"
+#include "play/keymap.h"
 #include "play/play_control.h"
 #include "referee/match_state.h"
 #include "render/scene_options.h"
@@ -16,7 +19,7 @@ inline void ResetShellWorld() {
   AppShellReset();
   PlayInputSetActive(1);
   SoundEvents.flush = 0;
-  ShellStubs.musicOn = 0;
+  SoundEvents.music = false;
   KeyMapInit();
   DDBufferMode = 0x11;
   GameInitialised = 0;

@@ -1,5 +1,0 @@
-#include "app/stubs.h"
-
-ShellStubsState ShellStubs;
-
-void SndSetMusic(uint32_t on) { ShellStubs.musicOn = on; }
