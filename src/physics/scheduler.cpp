@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "physics/airborne.h"
 #include "physics/balls.h"
 #include "physics/ball_collision.h"
 #include "physics/motion.h"
@@ -97,6 +98,10 @@ void PhysFindNextEvent() {
   BallPredictAll();
   PhysPairTimesUpdate();
   PhysFindEarliest();
+  // Balls in flight are searched afresh every step; their events win ties.
+  uint32_t ball = 0, code = 0;
+  const double t = PhysAirborneNext(PhysKeyframe(PhysSim.currentSlot), PhysEvents.dt, ball, code);
+  if (PhysEvents.dt >= t) Replace(ball, code, t);
 }
 
 void PhysFindEarliest() {
@@ -132,7 +137,15 @@ void PhysResolveEvents() {
 
 void PhysResolveShotEvents() {
   PhysAdvanceAll(PhysEvents.dt);
-  RefRecordShotEvents();
+  // A ball that will come to rest on a rail top has left the table, and the referee must see it so.
+  if (PhysAirborneRestsOnRail()) {
+    const uint32_t code = PhysEvents.entries[1];
+    PhysEvents.entries[1] = kCodeOffTable;
+    RefRecordShotEvents();
+    PhysEvents.entries[1] = code;
+  } else {
+    RefRecordShotEvents();
+  }
   PhysRespondToEvents();
 }
 
@@ -148,10 +161,17 @@ void PhysRespondToEvents() {
     }
   } else if (code < kCodeAirborneFirst) {
     PhysTableResponses();
+  } else {
+    PhysAirborneResolve();
   }
   for (uint32_t e = 0; e < list.count; e += 2) {
+    uint32_t& other = PhysEvents.entries[e + 1];
+    if (other > kCodeAirborneFirst) {
+      const int ball = PhysAirborneDecode(other).ball;
+      if (ball >= 0) other = static_cast<uint32_t>(ball);
+    }
     PhysInvalidateBall(static_cast<int>(list.entries[e]));
-    if (list.entries[e + 1] < kBallCount) PhysInvalidateBall(static_cast<int>(list.entries[e + 1]));
+    if (other < kBallCount) PhysInvalidateBall(static_cast<int>(other));
   }
   PhysRingAdvance(list.dt);
 }

@@ -1,0 +1,3 @@
+#include "play/cue_pose.h"
+
+PlayAimBlock PlayAim;
