@@ -139,7 +139,10 @@ void SearchPairs(const BallFrame* keyframe, uint32_t a) {
     const Vec3 da{-ab.x, Gravity(), -ab.z};
     const double pp = VecDot(dp, dp), pv = VecDot(dp, dv);
     double t;
-    if (pp < 4.0000001 && pv < 0.0) {
+    if (pp < 4.0000001) {
+      // Touching: a contact now when closing; a pair that separates is no contact (the quartic, below zero now,
+      // would offer one at every step).
+      if (pv >= 0.0) continue;
       t = kPhysContactNow;
     } else {
       PhysQuarticSetup({pp - 4.0, 2.0 * pv, VecDot(dv, dv) + VecDot(da, dp), VecDot(da, dv), VecDot(da, da) * 0.25},
