@@ -4,6 +4,7 @@
 #include "physics/impact_sounds.h"
 #include "physics/params.h"
 #include "physics/pocket_models.h"
+#include "physics/predict.h"
 #include "physics/quartic_roots.h"
 #include "physics/rail_response.h"
 #include "physics/table_geometry.h"
@@ -374,6 +375,18 @@ void BallBedBounce(BallFrame& f) {
   BallClassifyMotion(f);
 }
 
+// A ball that comes down against a cushion can land a hair inside its nose, where the cushion search on the cloth
+// would never meet it: it is put back on the ball-centre limit, where the cushion does.
+void KeepOutOfTheCushions(BallFrame& f) {
+  const double x = std::fabs(f.pos.x), z = std::fabs(f.pos.z);
+  if (x > kTableSideLimit && x < kTableSideNose && PhysOnSideCushion(f.pos.z)) {
+    f.pos.x = std::copysign(kTableSideLimit, f.pos.x);
+  }
+  if (z > kTableEndLimit && z < kTableEndNose && PhysOnEndCushion(f.pos.x)) {
+    f.pos.z = std::copysign(kTableEndLimit, f.pos.z);
+  }
+}
+
 // Returns the normal closing speed.
 double BallAirCollide(BallFrame& a, BallFrame& b) {
   Vec3 n = VecSub(b.pos, a.pos);
@@ -585,6 +598,7 @@ void PhysAirborneResolve() {
   } else if (code == kCodeLanding) {
     const double vy = f.dir.y * f.speed;
     BallBedBounce(f);
+    if (f.state != kBallAirborne) KeepOutOfTheCushions(f);
     PhysSoundLanding(vy);
   } else {
     const PhysAirborneCode c = PhysAirborneDecode(code);

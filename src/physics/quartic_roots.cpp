@@ -19,8 +19,8 @@ double Slope(double t) {
   return ((d[3] * t + d[2]) * t + d[1]) * t + d[0];
 }
 
-// Newton from t on a falling stretch of f; no root when t leaves [0, hi].
-double NewtonDownhill(double t, double hi) {
+// Newton from t on a falling stretch of f; no root when t leaves [lo, hi].
+double NewtonDownhill(double t, double lo, double hi) {
   for (int i = 0; i < kMaxNewtonSteps; ++i) {
     const double f = F(t);
     if (std::fabs(f) <= kTolerance) return t;
@@ -28,13 +28,14 @@ double NewtonDownhill(double t, double hi) {
     if (slope >= 0.0) return kPhysNoRoot;
     const double step = f / slope;
     t -= step;
-    if (t < 0.0 || t > hi) return kPhysNoRoot;
+    if (t < lo || t > hi) return kPhysNoRoot;
     if (std::fabs(step) < kTolerance) return t;
   }
   return kPhysNoRoot;
 }
 
 constexpr double kUnbounded = std::numeric_limits<double>::max();
+constexpr double kLowest = std::numeric_limits<double>::lowest();
 }  // namespace
 
 void PhysQuarticSetup(const std::array<double, 5>& e, double bound) {
@@ -53,18 +54,20 @@ void PhysQuarticSetup(const std::array<double, 5>& e, double bound) {
 
 double PhysQuarticRootFromInflection2() {
   const double t2 = PhysQuartic.inflection2;
-  if (t2 == kPhysNoRoot || t2 < 0.0) return kPhysNoRoot;
-  return NewtonDownhill(t2, kUnbounded);
+  if (t2 == kPhysNoRoot) return kPhysNoRoot;
+  // The inflection may lie before 0; only the root must not.
+  const double t = NewtonDownhill(t2, kLowest, kUnbounded);
+  return t < 0.0 ? kPhysNoRoot : t;
 }
 
 double PhysQuarticEntryTime() {
   const PhysQuarticState& q = PhysQuartic;
   if (q.e[0] <= 0.0) return kPhysContactNow;
-  if (q.inflection1 == kPhysNoRoot) return NewtonDownhill(0.0, q.bound);
+  if (q.inflection1 == kPhysNoRoot) return NewtonDownhill(0.0, 0.0, q.bound);
   auto fromInflection2 = [&] {
     return q.inflection2 <= q.bound || F(q.inflection2) <= 0.0 ? PhysQuarticRootFromInflection2() : kPhysNoRoot;
   };
   if (q.e[1] >= 0.0 || q.inflection1 <= 0.0) return fromInflection2();
-  const double t = NewtonDownhill(0.0, q.bound);
+  const double t = NewtonDownhill(0.0, 0.0, q.bound);
   return t != kPhysNoRoot ? t : fromInflection2();
 }
