@@ -71,9 +71,10 @@ bool SimulationPass(bool& ranStep) {
       if (!ShotStep()) return false;
     }
     if (PlayControl.skipShot) {
-      // Nothing is shown until the end: the ring may be overwritten at will.
+      // Nothing is shown until the end: the ring may be overwritten at will. The count starts again (after
+      // this iteration's), so a pass of two or more computes the rest of the shot.
       PhysSim.pending = 1;
-      i = static_cast<uint32_t>(-1);
+      i = 0;
     }
   }
   return true;
