@@ -120,9 +120,11 @@ std::string RunChecked(SoakFigures& figures, double slack) {
         check(f.pos.y == 0.0, "off the cloth's height", b);
         check(OnTheCloth(f, slack), "off the cloth", b);
       }
-      // Between events a ball only loses energy.
+      // Between events a ball only loses energy; a keyframe puts a ball in flight within 0.0001 of the cloth on
+      // it, which the next keyframe gives back.
       if (previous[b].state != kBallOffTable) {
-        check(Energy(before[b]) <= Energy(previous[b]) * (1 + 1e-9) + 1e-6, "energy rose between events", b);
+        const double snap = 2.0 * TableConditions.params.gravity * 0.0001;
+        check(Energy(before[b]) <= Energy(previous[b]) * (1 + 1e-9) + 1e-6 + snap, "energy rose between events", b);
       }
       for (int o = b + 1; o < kBallCount; ++o) {
         if (after[o].state == kBallOffTable) continue;
