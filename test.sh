@@ -9,3 +9,8 @@ build_dir=${BUILD_DIR:-build/test}
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-}
 cmake --build "$build_dir" -j"$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-}
+# The two-thread tests (label "thread") once more under ThreadSanitizer, in a build of their own.
+tsan_dir=${build_dir}-tsan
+cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DZANDREL_TSAN=ON -DZANDREL_BENCH=OFF
+cmake --build "$tsan_dir" -j"$(nproc)" --target test_threads
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$tsan_dir" --output-on-failure -j"$(nproc)" -L thread

@@ -13,7 +13,7 @@
 #include "render/view.h"
 
 PixelFormatRecord PixelFormat;
-uint32_t DDBufferMode = 0;
+std::atomic<uint32_t> DDBufferMode{0};
 DxSurface* FrontBuffer = nullptr;
 DxObject* dd = nullptr;
 DxSurface* BackBuffer = nullptr;

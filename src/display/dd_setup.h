@@ -3,6 +3,7 @@
 // format and the clipper. Game thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +30,8 @@ inline constexpr uint32_t kDDBufferDoubleNoVideo = 0x101;
 inline constexpr uint32_t kDDBufferWindowVideo = 0x10;
 inline constexpr uint32_t kDDBufferWindowPlain = 0x11;
 inline constexpr uint32_t kDDBufferFlipChain = 0x100;
-extern uint32_t DDBufferMode;
+// Read by the UI thread too (the pause rule asks whether the game is full screen).
+extern std::atomic<uint32_t> DDBufferMode;
 
 extern DxSurface* FrontBuffer;
 // The renderer libraries find these two by name.

@@ -1,5 +1,6 @@
 #include "physics/scheduler.h"
 
+#include <array>
 #include <bit>
 
 #include "physics/airborne.h"
@@ -139,10 +140,8 @@ void PhysResolveShotEvents() {
   PhysAdvanceAll(PhysEvents.dt);
   // A ball that will come to rest on a rail top has left the table, and the referee must see it so.
   if (PhysAirborneRestsOnRail()) {
-    const uint32_t code = PhysEvents.entries[1];
-    PhysEvents.entries[1] = kCodeOffTable;
-    RefRecordShotEvents();
-    PhysEvents.entries[1] = code;
+    const std::array<uint32_t, 2> offTable = {PhysEvents.entries[0], kCodeOffTable};
+    RefRecordEventEntries(offTable.data(), static_cast<uint32_t>(offTable.size()), PhysKeyframe(PhysSim.nextSlot));
   } else {
     RefRecordShotEvents();
   }

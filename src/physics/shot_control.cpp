@@ -12,7 +12,9 @@
 #include "platform/time.h"
 #include "play/cue_pose.h"
 #include "play/play_control.h"
-#include "referee/kitchen_placement_stub.h"
+#include "referee/match_state.h"
+#include "referee/shot_recorder.h"
+#include "referee/spotting.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -85,14 +87,20 @@ uint32_t BudgetMs() {
   return PhysShot.framesShown > 0 ? 66 : 33;
 }
 
+// The aim block of the match state: the stroke of the shot being played.
+PlayAimBlock& LiveAim() { return RefMatch.game.aim; }
+
 void StartFrom(double shotSpeed) {
   PhysLoadBalls(shotSpeed);
-  PhysAimCueBall(PlayAim.cue);
+  PhysAimCueBall(LiveAim().cue);
 }
 
 void ShotEndTest() {
   if (PhysShotBusy) return;
-  if (TableBalls[0].state == kBallOffTable) RefPlaceCueBallInKitchen();
+  if (TableBalls[0].state == kBallOffTable) {
+    RefShot.outcome.scratch = 1;
+    RefPlaceCueBallInKitchen();
+  }
   PhysShot.mode = kShotIdle;
   const uint32_t ms = PlatformTimeMs() - PhysShot.shotStartMs;
   PhysShot.playbackFps = ms == 0 ? 0 : static_cast<uint32_t>((uint64_t{PhysShot.framesShown} * 1000 + ms / 2) / ms);
@@ -177,8 +185,8 @@ int PhysShotControl(uint32_t mode) {
 
 void PhysShotStart() {
   PhysShotBusy = true;
-  StartFrom(PlayAim.cue.shotSpeed);
-  PhysCueStrike(PlayAim, PhysKeyframe(0));
+  StartFrom(LiveAim().cue.shotSpeed);
+  PhysCueStrike(LiveAim(), PhysKeyframe(0));
   PhysResetPredictions();
   double contactNormalY = 0.0;
   const bool miscue = PhysCueMiscue(contactNormalY);
@@ -247,22 +255,23 @@ void PhysShowFinal() {
 
 void PhysShotStartPreview() {
   StartFrom(PlayControl.previewSpeed);
-  PlayAim.cue.shotSpeed = PlayControl.previewSpeed;
-  PhysCueStrike(PlayAim, PhysKeyframe(0));
+  LiveAim().cue.shotSpeed = PlayControl.previewSpeed;
+  PhysCueStrike(LiveAim(), PhysKeyframe(0));
   PhysResetPredictions();
 }
 
 void PhysShotStartTrial(const COShotParams& record) {
   PhysLoadBalls(record.speed);
   PhysAimCueBallFromRecord(record);
-  CueState& cue = PlayAim.cue;
+  PlayAimBlock& aim = LiveAim();
+  CueState& cue = aim.cue;
   cue.englishSide = -record.englishSide;
   cue.englishVertical = record.englishVertical;
   cue.elevation = record.elevation;
   cue.shotSpeed = record.speed;
   cue.aimDir = Vec3{-record.aimX, 0.0, -record.aimZ};
   // Axes as a level camera looking along the aim would give them.
-  PlayAim.aimAxes = {Vec3{-record.aimZ, 0.0, record.aimX}, Vec3{0.0, 1.0, 0.0}, cue.aimDir};
-  PhysCueStrike(PlayAim, PhysKeyframe(0));
+  aim.aimAxes = {Vec3{-record.aimZ, 0.0, record.aimX}, Vec3{0.0, 1.0, 0.0}, cue.aimDir};
+  PhysCueStrike(aim, PhysKeyframe(0));
   PhysResetPredictions();
 }

@@ -1,4 +1,4 @@
-// The cue as the player has laid it against the cue ball: aim, English, elevation and the stroke's speed.
+// The cue's parameters, kept at the head of the match state so a take-back restores the aim with it.
 #pragma once
 
 #include "physics/vec.h"
@@ -6,21 +6,18 @@
 #include <array>
 
 struct CueState {
-  Vec3 aimDir;                   // in the table plane, from the cue ball back toward the cue; the shot goes the other way
-  double englishSide = 0.0;      // sideways offset of the tip from the ball's centre line, ball radii
-  double englishVertical = 0.0;  // vertical offset of the tip, ball radii, positive downward
-  double drawBack = 1.5;         // tip behind the contact point along the cue
-  double elevation = 0.0;        // above the table plane, radians
+  Vec3 aimDir;                    // table plane, from the cue ball back toward the cue
+  double englishSide = 0.0;       // ball radii
+  double englishVertical = 0.0;   // ball radii, positive downward
+  double drawBack = 1.5;          // tip behind the contact point
+  double elevation = 0.0;         // radians above the table plane
   double elevationWanted = 0.017453292;
   double contactDepth = 1.0;
-  double shotSpeed = 0.0;  // at most 500.0
+  double shotSpeed = 0.0;         // at most 500.0
 };
 
-// The leading block of the match state: the camera axes the aim was taken from, each negated, and the cue.
+// The leading block of RefGameState: the camera axes (negated) when the aim was last set, then the cue.
 struct PlayAimBlock {
   std::array<Vec3, 3> aimAxes{};
   CueState cue;
 };
-
-// The aim block of the shot being played.
-extern PlayAimBlock PlayAim;

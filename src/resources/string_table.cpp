@@ -7,6 +7,21 @@ namespace {
 
 // Sorted by id.
 constexpr std::pair<uint32_t, std::string_view> kStrings[] = {
+    {75, "MS Sans Serif"},
+    {77, "700"},
+    {78, "0"},
+    {79, "8"},
+    {80, "8"},
+    {81, "8"},
+    {94,
+     "Zandrel 2 is not installed properly.\nRemove existing version using Add/Remove Programs in Control "
+     "Panel.\nRe-Install Zandrel 2 from the CDROM."},
+    {95, "Preference data damaged.\nRestoring default user preferences."},
+    {96,
+     "The registry is damaged.\nRemove existing version using Add/Remove Programs in Control Panel.\nRe-Install "
+     "Zandrel 2 from the CDROM"},
+    {102, "Error"},
+    {103, "Fatal Error"},
     {40012, "Increment Replay Rate"},
     {40013, "Decrement Replay Rate"},
     {40014, "End Action"},
@@ -177,6 +192,7 @@ constexpr std::pair<uint32_t, std::string_view> kStrings[] = {
     {58120, "Safety"},
     {58127, "Screen Shot"},
     {58162, "Momentary User View"},
+    {58174, "Warning"},
     {58181, "Spot Lowest Ball"},
 };
 

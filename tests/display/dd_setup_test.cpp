@@ -56,7 +56,7 @@ TEST_P(BufferModes, FallBackInOrder) {
       EXPECT_TRUE(trace.Contains(c.trace)) << c.trace;
     }
     if (c.setModeResult != 0) continue;
-    EXPECT_EQ(DDBufferMode, c.bufferMode);
+    EXPECT_EQ(DDBufferMode.load(), c.bufferMode);
     ASSERT_NE(BackBuffer, nullptr);
     EXPECT_EQ(DrvFlags.separate3DDevice, c.separate3DDevice ? 1 : 0);
     const bool fullScreen = c.fullScreen || c.separate3DDevice;

@@ -49,7 +49,7 @@ TEST_F(DisplayTest, WriteCombiningReportsAFailedLock) {
     return desc.backBufferCount == 2 ? DDERR_OUTOFVIDEOMEMORY : DD_OK;  // a chain of two buffers
   };
   StartMode(true, 640, 480, 16);
-  ASSERT_EQ(DDBufferMode, kDDBufferDouble);
+  ASSERT_EQ(DDBufferMode.load(), kDDBufferDouble);
   WCDriver.preference = 1;
   DxScriptAnswer(DxOp::Lock, DD_OK);
   DxScriptAnswer(DxOp::Lock, DDERR_SURFACEBUSY);

@@ -5,6 +5,7 @@
 #include "fresh_table.h"
 #include "physics/impact_sounds.h"
 #include "physics/quartic_roots.h"
+#include "referee/shot_recorder.h"
 #include "shot_runner.h"
 
 #include <gtest/gtest.h>
@@ -178,10 +179,11 @@ TEST_F(AirborneTest, SlowBallSettlingOnARailTopLeavesTheTableAndIsRecordedSo) {
   const PhysAirborneCode code = PhysAirborneDecode(PhysEvents.entries[1]);
   EXPECT_EQ(code.model, top.model);
   EXPECT_EQ(code.face, top.face);
-  PhysAdvanceAll(PhysEvents.dt);
-  EXPECT_TRUE(PhysAirborneRestsOnRail());
-  PhysRespondToEvents();
+  RefShot = RefShotState{};
+  PhysResolveShotEvents();
   EXPECT_EQ(PhysKeyframe(PhysSim.currentSlot)[0].state, kBallOffTable);
+  EXPECT_EQ(RefShot.outcome.offTable[0], 1);  // not taken for pocketed
+  RefShot = RefShotState{};
 }
 
 TEST_F(AirborneTest, FastBallBouncesOffARailTop) {

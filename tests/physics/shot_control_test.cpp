@@ -7,6 +7,7 @@
 #include "physics/clock.h"
 #include "physics/impact_sounds.h"
 #include "platform/headless/fake_time.h"
+#include "referee/shot_recorder.h"
 #include "shot_runner.h"
 #include "support/trace_capture.h"
 
@@ -67,6 +68,7 @@ class ShotControlTest : public FreshTableTest {
     PlayControl.skipShot = false;
     PlayControl.redraw = PlayControl.dropMouse = PlayControl.dropKey = PlayControl.reshowing = 0;
     PhysShotBusy = false;
+    RefShot = RefShotState{};
     FrameClock = FrameClockState{};
     FakeTimeSetMs(50000);
     ClockReset();
@@ -88,7 +90,7 @@ class ShotControlTest : public FreshTableTest {
       TableBalls[b.ball].state = kBallStopped;
       TableBalls[b.ball].pos = Vec3{b.x, 0.0, b.z};
     }
-    PlayAim.cue = cue;
+    RefMatch.game.aim.cue = cue;
   }
 
   // The same shot stepped by the trial path to its end.
@@ -266,6 +268,7 @@ TEST_F(ShotControlTest, CueBallOffTheTableIsPlacedInTheKitchenAtTheEnd) {
   Prepare({{0, 18.0, 40.0, {}, {}}}, ShotStroke(0.6, 0.8, 40.0));
   PhysShotControl(kShotPlay);
   RunToIdle(16);
+  EXPECT_EQ(RefShot.outcome.scratch, 1);
   EXPECT_EQ(TableBalls[0].state, kBallStopped);
   EXPECT_EQ(TableBalls[0].pos.z, -33.328125);
 }

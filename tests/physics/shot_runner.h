@@ -11,6 +11,7 @@
 #include "physics/shot_control.h"
 #include "play/cue_pose.h"
 #include "play/play_control.h"
+#include "referee/match_state.h"
 #include "physics/table_geometry.h"
 
 #include <functional>
@@ -70,7 +71,7 @@ inline void ShotStrike(const std::vector<ShotBall>& balls, const CueState& cue) 
     TableBalls[b.ball].state = kBallStopped;
     TableBalls[b.ball].pos = Vec3{b.x, 0.0, b.z};
   }
-  PlayAim.cue = cue;
+  RefMatch.game.aim.cue = cue;
   PlayControl.previewSpeed = cue.shotSpeed;
   PhysShotStartPreview();
 }

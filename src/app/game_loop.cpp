@@ -1,0 +1,4 @@
+#include "app/game_loop.h"
+
+std::atomic<uint32_t> GameInitialised{0};
+std::array<std::string, 3> GameDefaultScenePaths;

@@ -1,0 +1,19 @@
+// Message numbers of the two queues: game messages to the game thread, window messages to the main window.
+#pragma once
+
+#include <cstdint>
+
+enum GameMessage : uint32_t {
+  GM_RESUME = 0x809,
+  GM_SYNC = 0x824,
+};
+
+enum AppWindowMessage : uint32_t {
+  WM_USER_SHOW_DIALOG = 0x413,
+  WM_USER_ASK_DIALOG = 0x414,
+  WM_USER_ERROR_BOX = 0x416,
+  WM_USER_WARNING_BOX = 0x417,
+  WM_USER_FONT_DIALOG = 0x419,
+  WM_USER_SHOW_DIALOG_PROC = 0x41E,
+  WM_USER_ASK_DIALOG_PROC = 0x41F,
+};

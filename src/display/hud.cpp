@@ -1,0 +1,5 @@
+#include "display/hud.h"
+
+HudState Hud;
+
+void HudDirtyAll() { ++Hud.dirtyAllCount; }

@@ -1,0 +1,3 @@
+#include "play/camera_moves.h"
+
+CamMoveState CamMoves;

@@ -1,3 +1,0 @@
-#include "play/cue_pose.h"
-
-PlayAimBlock PlayAim;

@@ -1,0 +1,3 @@
+#include "render/scene_options.h"
+
+SceneOptionsState SceneOptions;

@@ -1,0 +1,29 @@
+// Puts the shell and the state it touches back to the program's starting state, for a test to begin from.
+#pragma once
+
+#include "app/game_loop.h"
+#include "app/match_link.h"
+#include "app/prefs.h"
+#include "app/shell.h"
+#include "app/stubs.h"
+#include "play/camera.h"
+#include "play/play_control.h"
+#include "render/scene_options.h"
+
+inline void ResetShellWorld() {
+  AppShellReset();
+  PlayInputSetActive(1);
+  SoundEvents.flush = 0;
+  ShellStubs.musicOn = 0;
+  KeyMapInit();
+  DDBufferMode = 0x11;
+  GameInitialised = 0;
+  GameDefaultScenePaths = {};
+  PlayControl.skipShot = 0;
+  PlayControl.remoteTurnWait = 0;
+  Cam.userView = CamBuiltInUserView();
+  Cam.adversaryView = CamBuiltInAdversaryView();
+  AppMatchStandIn = AppMatchView{};
+  PrefSetDefaults();
+  Prefs.chatWindowHeight = 3;
+}
