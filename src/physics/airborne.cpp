@@ -139,16 +139,18 @@ void SearchPairs(const BallFrame* keyframe, uint32_t a) {
     const Vec3& ab = PhysAirborne.accel[b];
     const Vec3 da{-ab.x, Gravity(), -ab.z};
     const double pp = VecDot(dp, dp), pv = VecDot(dp, dv);
+    PhysQuarticSetup({pp - 4.0, 2.0 * pv, VecDot(dv, dv) + VecDot(da, dp), VecDot(da, dv), VecDot(da, da) * 0.25},
+                     PhysAirborne.best);
     double t;
-    if (pp < 4.0000001) {
-      // Touching: a contact now when closing; a pair that separates is no contact (the quartic, below zero now,
-      // would offer one at every step).
-      if (pv >= 0.0) continue;
+    if (pp >= 4.0000001) {
+      t = PhysQuarticEntryTime();
+    } else if (pv < 0.0) {
       t = kPhysContactNow;
     } else {
-      PhysQuarticSetup({pp - 4.0, 2.0 * pv, VecDot(dv, dv) + VecDot(da, dp), VecDot(da, dv), VecDot(da, da) * 0.25},
-                       PhysAirborne.best);
-      t = PhysQuarticEntryTime();
+      // Touching and separating, as just after a contact: not a contact now (that would repeat at every step),
+      // but gravity may bring the ball back down onto the other.
+      t = PhysQuarticRootFromInflection2();
+      if (t <= 1e-9) continue;
     }
     if (t > 0.0 && t <= PhysAirborne.best) Take(t, a, code);
   }

@@ -149,6 +149,19 @@ TEST_F(AirborneTest, BallFallingOnAStillBallPushesItAndBothGoOn) {
   EXPECT_TRUE(r.ended);
 }
 
+// After a contact the ball in flight may come down on the other again: the touching pair is searched ahead.
+TEST_F(AirborneTest, BallComingBackDownOnAnotherMeetsItAgain) {
+  Put(1, {0, 0, 0}, {});
+  Put(0, {0.0, -2.0, 0.0}, {0.0, -6.0, 3.0});  // touching, leaving upward, pulled back down
+  Ready();
+  uint32_t ball = 9, code = 0;
+  const double t = Next(ball, code);
+  EXPECT_EQ(PhysAirborneDecode(code).ball, 1);
+  // Just after it is back at its height, a little further along.
+  EXPECT_GT(t, 2 * 6.0 / G());
+  EXPECT_LT(t, 2 * 6.0 / G() + 0.002);
+}
+
 // Faces of the pocket models facing up: the rail tops.
 struct TopFace {
   int model;
