@@ -18,8 +18,6 @@ PhysAirborneState PhysAirborne;
 
 namespace {
 constexpr double kNone = std::numeric_limits<double>::max();
-constexpr double kOuterX = 27.21875;  // the table's outer edge, where the rails end
-constexpr double kOuterZ = 49.4375;
 // Pushing apart a ball in flight and another converges at once; the cap only guards against a stalled loop.
 constexpr int kMaxCollidePasses = 64;
 // The slowest rebound off a cushion nose or a pocket-model edge.
@@ -38,7 +36,7 @@ void SetSpin(BallFrame& f, Vec3 w) {
   f.spinAxis = w;
 }
 
-bool OnTheTable(double x, double z) { return -kOuterX < x && x <= kOuterX && -kOuterZ < z && z <= kOuterZ; }
+bool OnTheTable(double x, double z) { return -kTableOuterX < x && x <= kTableOuterX && -kTableOuterZ < z && z <= kTableOuterZ; }
 
 bool WellInside(double x, double z) {
   return -kTableSideLimit <= x && x < kTableSideLimit && -kTableEndLimit <= z && z < kTableEndLimit;
@@ -172,9 +170,9 @@ struct TopBox {
   bool side;  // a side-cushion box: its inner and outer boundaries are lines of x
 };
 constexpr TopBox kTopBoxes[6] = {
-    {-kOuterX, -kTableSideLimit, -kOuterZ, 0.0, true}, {kTableSideLimit, kOuterX, -kOuterZ, 0.0, true},
-    {-kOuterX, -kTableSideLimit, 0.0, kOuterZ, true},  {kTableSideLimit, kOuterX, 0.0, kOuterZ, true},
-    {-kOuterX, kOuterX, -kOuterZ, -kTableEndLimit, false}, {-kOuterX, kOuterX, kTableEndLimit, kOuterZ, false},
+    {-kTableOuterX, -kTableSideLimit, -kTableOuterZ, 0.0, true}, {kTableSideLimit, kTableOuterX, -kTableOuterZ, 0.0, true},
+    {-kTableOuterX, -kTableSideLimit, 0.0, kTableOuterZ, true},  {kTableSideLimit, kTableOuterX, 0.0, kTableOuterZ, true},
+    {-kTableOuterX, kTableOuterX, -kTableOuterZ, -kTableEndLimit, false}, {-kTableOuterX, kTableOuterX, kTableEndLimit, kTableOuterZ, false},
 };
 
 bool InBox(const TopBox& b, const Vec3& p) { return b.x0 <= p.x && p.x <= b.x1 && b.z0 <= p.z && p.z <= b.z1; }
