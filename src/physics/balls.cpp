@@ -163,7 +163,8 @@ void TableBallsFromFrame(const BallFrame* keyframe) {
     TableBall& ball = TableBalls[b];
     ball.state = f.state;
     if (f.state == kBallOffTable) continue;
-    if (f.pos.x == ball.pos.x && f.pos.z == ball.pos.z && f.orient == ball.orient) {
+    // y too: a ball that came straight down from a jump has moved.
+    if (f.pos == ball.pos && f.orient == ball.orient) {
       ball.changed = 0;
     } else {
       ball.changed = 1;

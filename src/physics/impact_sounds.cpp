@@ -18,6 +18,8 @@ constexpr int kIntensityCap = 2047;
 constexpr int kPriorityImpact = 128;
 constexpr int kPriorityPocket = 256;
 constexpr int8_t kChannel = 0;
+// The stroke sounds at once, before the shot clock starts.
+constexpr uint32_t kStrikeDelayMs = 1;
 
 bool Silent() { return PhysSound.mute || PlayControl.skipShot; }
 
@@ -64,4 +66,23 @@ void PhysSoundPocketDrop(double speed) {
   const int bucket = Bucket(Intensity(speed, kVolumePerSpeed), {300, 600, 900, 1200, 1500});
   // The softer the drop, the later it sounds.
   Request(0, DelayMs() + static_cast<uint32_t>((5 - bucket) * 40), kPriorityPocket, 7 + bucket);
+}
+
+void PhysSoundLanding(double verticalSpeed) {
+  if (Silent()) return;
+  const int i = Intensity(verticalSpeed, 20.0);
+  Request(i - 2000, DelayMs(), kPriorityImpact, 17 + Bucket(i, {300, 600, 1000, 1500}));
+}
+
+void PhysSoundCueStrike(double cueSpeed, bool miscue, double contactNormalY) {
+  if (Silent()) return;
+  int slot = 5;
+  if (miscue) slot = contactNormalY < -0.6 ? 14 : contactNormalY >= 0.6 ? 15 : 13;
+  Request(-2000 + Intensity(cueSpeed, kVolumePerSpeed), kStrikeDelayMs, kPriorityImpact, slot);
+}
+
+void PhysSoundHardStrike(double downwardPush) {
+  if (Silent()) return;
+  const int volume = -2000 + Intensity(downwardPush, kVolumePerSpeed);
+  if (volume > -1700) Request(volume, kStrikeDelayMs, kPriorityImpact, 16);
 }

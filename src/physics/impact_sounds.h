@@ -10,3 +10,7 @@ extern PhysSoundState PhysSound;
 void PhysSoundBallClick(double speed);
 void PhysSoundCushionHit(double impulse);
 void PhysSoundPocketDrop(double speed);
+void PhysSoundLanding(double verticalSpeed);
+// The stroke: the cue (a miscue chooses its slot by the contact normal's y) and the hard strike of a downward push.
+void PhysSoundCueStrike(double cueSpeed, bool miscue, double contactNormalY);
+void PhysSoundHardStrike(double downwardPush);

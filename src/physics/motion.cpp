@@ -162,7 +162,7 @@ void TableBallsInterpolate(const BallFrame* keyframe, double dt) {
     ball.state = f.state;
     switch (f.state) {
       case kBallStopped:
-        if (f.pos.x != ball.pos.x || f.pos.z != ball.pos.z) {
+        if (f.pos != ball.pos) {
           ball.changed = 1;
           ball.pos = f.pos;
           ball.orient = f.orient;

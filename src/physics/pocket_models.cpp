@@ -16,8 +16,6 @@ constexpr double kW = kTableSideNose;
 constexpr double kL = kTableEndNose;
 constexpr double kSB = kTableSideBack;
 constexpr double kEB = kTableEndBack;
-constexpr double kOuterX = 27.21875;  // outer edges of the rail tops
-constexpr double kOuterZ = 49.4375;
 constexpr double kCornerBox = 1.4062497777777778;  // P of the corner box
 constexpr double kSideBoxU = kW + 2.734373333333333;
 constexpr double kSideBoxV = kW + 3.9062497777777776;
@@ -60,8 +58,8 @@ void SetPoints(TablePocketModel& m, std::initializer_list<Vec3> points) {
 void BuildSideTop(TablePocketModel& m, const TablePocketTerms& t, double margin) {
   const double co = t.cornerOpening, cc = t.cornerCut, so = t.sideOpening, sc = t.sideCut;
   SetFace(m, 0, {{kSB, kT, kL - co}, {kW, kN, kL - cc}, {kW, kN, sc}, {kSB, kT, so}}, kSideTopSlopeNormal);
-  SetFace(m, 1, {{kSB + co, kT, kL}, {kSB, kT, kL - co}, {kSB, kT, so}, {kOuterX, kT, so}, {kOuterX, kT, kL}}, kUp);
-  m.edges[0] = {{kOuterX, kT, kL + margin}, {kOuterX, kT, 0.0}};
+  SetFace(m, 1, {{kSB + co, kT, kL}, {kSB, kT, kL - co}, {kSB, kT, so}, {kTableOuterX, kT, so}, {kTableOuterX, kT, kL}}, kUp);
+  m.edges[0] = {{kTableOuterX, kT, kL + margin}, {kTableOuterX, kT, 0.0}};
   m.edges[1] = {{kSB, kT, kL - co}, {kSB, kT, so}};
   m.edges[2] = {{kW, kN, kL - cc}, {kW, kN, sc}};
   m.edgeCount = 3;
@@ -74,12 +72,12 @@ void BuildEndTop(TablePocketModel& m, const TablePocketTerms& t, double margin) 
   SetFace(m, 1,
           {{kW - co, kT, kEB},
            {kW, kT, kEB + co},
-           {kW, kT, kOuterZ},
-           {-kW, kT, kOuterZ},
+           {kW, kT, kTableOuterZ},
+           {-kW, kT, kTableOuterZ},
            {-kW, kT, kEB + co},
            {co - kW, kT, kEB}},
           kUp);
-  m.edges[0] = {{kW + margin, kT, kOuterZ}, {-kW - margin, kT, kOuterZ}};
+  m.edges[0] = {{kW + margin, kT, kTableOuterZ}, {-kW - margin, kT, kTableOuterZ}};
   m.edges[1] = {{kW - co, kT, kEB}, {co - kW, kT, kEB}};
   m.edges[2] = {{kW - cc, kN, kL}, {cc - kW, kN, kL}};
   m.edgeCount = 3;
@@ -89,11 +87,11 @@ void BuildEndTop(TablePocketModel& m, const TablePocketTerms& t, double margin) 
 void BuildCorner(TablePocketModel& m, const TablePocketTerms& t) {
   const double co = t.cornerOpening, cc = t.cornerCut;
   const double p = kCornerBox, e = kEB + co, r = kSB + co, q = kL + kCornerBox;
-  SetFace(m, 0, {{kW, kT, e}, {kW + p, kT, e}, {kW + p, kT, kOuterZ}, {kW, kT, kOuterZ}});
+  SetFace(m, 0, {{kW, kT, e}, {kW + p, kT, e}, {kW + p, kT, kTableOuterZ}, {kW, kT, kTableOuterZ}});
   // The rail top between the mouth and the outer corner is notched at (r, e); it is kept as two convex pieces,
   // faces 1 and 10, so that the point-in-face test holds.
-  SetFace(m, 1, {{kW + p, kT, e}, {r, kT, e}, {kOuterX, kT, kOuterZ}});
-  SetFace(m, 2, {{r, kT, q}, {r, kT, kL}, {kOuterX, kT, kL}, {kOuterX, kT, q}});
+  SetFace(m, 1, {{kW + p, kT, e}, {r, kT, e}, {kTableOuterX, kT, kTableOuterZ}});
+  SetFace(m, 2, {{r, kT, q}, {r, kT, kL}, {kTableOuterX, kT, kL}, {kTableOuterX, kT, q}});
   SetFace(m, 3, {{kW - co, kT, kEB}, {kW - cc, kN, kL}, {kW - cc, kD, kL}, {kW - co, kD, kEB}});
   SetFace(m, 4, {{kW, kT, e}, {kW - co, kT, kEB}, {kW - co, kD, kEB}, {kW, kD, e}});
   SetFace(m, 5, {{kW + p, kT, e}, {kW, kT, e}, {kW, kD, e}, {kW + p, kD, e}});
@@ -101,7 +99,7 @@ void BuildCorner(TablePocketModel& m, const TablePocketTerms& t) {
   SetFace(m, 7, {{r, kT, kL}, {r, kT, q}, {r, kD, q}, {r, kD, kL}});
   SetFace(m, 8, {{kSB, kT, kL - co}, {r, kT, kL}, {r, kD, kL}, {kSB, kD, kL - co}});
   SetFace(m, 9, {{kW, kN, kL - cc}, {kSB, kT, kL - co}, {kSB, kD, kL - co}, {kW, kD, kL - cc}});
-  SetFace(m, 10, {{r, kT, e}, {r, kT, q}, {kOuterX, kT, q}, {kOuterX, kT, kOuterZ}});
+  SetFace(m, 10, {{r, kT, e}, {r, kT, q}, {kTableOuterX, kT, q}, {kTableOuterX, kT, kTableOuterZ}});
   SetEdgeChain(m, {{kW - cc, kN, kL},
                    {kW - co, kT, kEB},
                    {kW, kT, e},
@@ -116,9 +114,9 @@ void BuildCorner(TablePocketModel& m, const TablePocketTerms& t) {
 void BuildSide(TablePocketModel& m, const TablePocketTerms& t) {
   const double so = t.sideOpening, sc = t.sideCut;
   const double u = kSideBoxU, v = kSideBoxV, h = kSideBoxH;
-  SetFace(m, 0, {{u, kT, so}, {v, kT, h}, {kOuterX, kT, h}, {kOuterX, kT, so}});
-  SetFace(m, 1, {{v, kT, h}, {v, kT, -h}, {kOuterX, kT, -h}, {kOuterX, kT, h}});
-  SetFace(m, 2, {{v, kT, -h}, {u, kT, -so}, {kOuterX, kT, -so}, {kOuterX, kT, -h}});
+  SetFace(m, 0, {{u, kT, so}, {v, kT, h}, {kTableOuterX, kT, h}, {kTableOuterX, kT, so}});
+  SetFace(m, 1, {{v, kT, h}, {v, kT, -h}, {kTableOuterX, kT, -h}, {kTableOuterX, kT, h}});
+  SetFace(m, 2, {{v, kT, -h}, {u, kT, -so}, {kTableOuterX, kT, -so}, {kTableOuterX, kT, -h}});
   SetFace(m, 3, {{kSB, kT, so}, {kW, kN, sc}, {kW, kD, sc}, {kSB, kD, so}});
   SetFace(m, 4, {{u, kT, so}, {kSB, kT, so}, {kSB, kD, so}, {u, kD, so}});
   SetFace(m, 5, {{v, kT, h}, {u, kT, so}, {u, kD, so}, {v, kD, h}});

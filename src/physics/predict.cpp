@@ -117,19 +117,22 @@ bool BeyondSegmentPoint(const Vec3& p, double hitX, double hitZ) {
   return false;
 }
 
-// Whether a hit on a side cushion line (x limit) at z lies on the cushion, outside the corner and side mouths.
-bool OnSideCushion(double z) {
+}  // namespace
+
+bool PhysOnSideCushion(double z) {
   const TablePocketTerms& t = TableGeometry.terms;
   const double eps = kPhysExtentSlack;
   if (z < t.cornerCut - kTableEndNose - eps || z > kTableEndNose - t.cornerCut + eps) return false;
   return !(-(t.sideCut - eps) < z && z <= t.sideCut - eps);
 }
 
-bool OnEndCushion(double x) {
+bool PhysOnEndCushion(double x) {
   const TablePocketTerms& t = TableGeometry.terms;
   const double eps = kPhysExtentSlack;
   return x >= t.cornerCut - kTableSideNose - eps && x <= kTableSideNose - t.cornerCut + eps;
 }
+
+namespace {
 
 void TakeRolled(const BallMotion& m, double s, uint32_t code) {
   if (s >= 0.0) PhysTakeEarlier(PhysRollTime(s, m.speed), code);
@@ -158,7 +161,7 @@ void PredictRolling(const BallMotion& m, int ball, bool withStop = true) {
     const double distance = m.dir.x < 0.0 ? m.pos.x - line : line - m.pos.x;
     if (distance >= 0.0) {
       const double s = distance / std::fabs(m.dir.x);
-      if (OnSideCushion(m.pos.z + s * m.dir.z)) {
+      if (PhysOnSideCushion(m.pos.z + s * m.dir.z)) {
         sideHit = true;
         TakeRolled(m, s, m.dir.x < 0.0 ? 16 : 17);
       }
@@ -169,7 +172,7 @@ void PredictRolling(const BallMotion& m, int ball, bool withStop = true) {
     const double distance = m.dir.z < 0.0 ? m.pos.z - line : line - m.pos.z;
     if (distance >= 0.0) {
       const double s = distance / std::fabs(m.dir.z);
-      if (OnEndCushion(m.pos.x + s * m.dir.x)) TakeRolled(m, s, m.dir.z < 0.0 ? 20 : 21);
+      if (PhysOnEndCushion(m.pos.x + s * m.dir.x)) TakeRolled(m, s, m.dir.z < 0.0 ? 20 : 21);
     }
   }
   for (uint32_t k = 0; k < 12; ++k) {
@@ -233,7 +236,7 @@ void PredictSliding(const BallMotion& m, int ball) {
       if (towardNegative ? vel > 0.0 : vel <= 0.0) return;
       double x, z;
       at(t, x, z);
-      if (line.alongX ? OnSideCushion(z) : OnEndCushion(x)) PhysTakeEarlier(t, line.code);
+      if (line.alongX ? PhysOnSideCushion(z) : PhysOnEndCushion(x)) PhysTakeEarlier(t, line.code);
     });
   }
   for (uint32_t k = 0; k < 12; ++k) {

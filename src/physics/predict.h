@@ -20,6 +20,10 @@ inline constexpr double kPhysPastHorizon = 3000.0;
 inline constexpr double kPhysExtentSlack = 1.0 / 32768.0;
 
 void BallPredictAll();
+// Whether a ball at z on a side cushion's line (x at a ball-centre limit) meets the cushion, outside the corner
+// and side mouths; and at x on an end cushion's line.
+bool PhysOnSideCushion(double z);
+bool PhysOnEndCushion(double x);
 // How far the ball being placed by hand can move in the unit direction (dx, dz) before it meets a rail, a pocket
 // or, unless ignoreBalls (the amplified mouse), another ball. Loads the balls into keyframe 0, so it blocks the
 // rewind of the last shot.

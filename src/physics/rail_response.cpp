@@ -60,11 +60,16 @@ void RespondInRange(uint32_t first, uint32_t last, Response response) {
 }  // namespace
 
 double BallCushionImpulse(BallFrame& frame, const Vec3& n) {
-  const Vec3 v = VecScale(frame.dir, frame.speed);
+  // Into the rail, and down.
+  return BallRailImpulse(frame, RailContact{VecScale(n, -1.0), Vec3{0.0, 1.0, 0.0}});
+}
+
+double BallRailImpulse(BallFrame& frame, const RailContact& contact) {
+  Vec3 v = VecScale(frame.dir, frame.speed);
   const Vec3 w = VecScale(frame.spinAxis, frame.spinRate);
-  // Contact basis: into the rail, down, and along the rail.
-  const Vec3 e1 = VecScale(n, -1.0);
-  const Vec3 e2{0.0, 1.0, 0.0};
+  if (contact.lowHeight && v.y < 0.0) v.y *= 1.0 - (kRailLowHeight - contact.height);
+  const Vec3& e1 = contact.e1;
+  const Vec3& e2 = contact.e2;
   Vec3 e3;
   VecCross(e1, e2, e3);
   double vn = VecDot(e1, v), vy = VecDot(e2, v), vt = VecDot(e3, v);
@@ -91,23 +96,27 @@ double BallCushionImpulse(BallFrame& frame, const Vec3& n) {
     ct = j;
   }
   const double twist = PhysCushionTwist(vn, vy, vt, wy);
-  vn = -e * vn;
-  if (std::fabs(vn) < 0.1) vn -= 0.1;
-  const double jt = ct * slipT * muT, jy = cy * slipY * muY;
+  vn = PhysMinimumRebound(-e * vn, contact.minRebound);
+  double jy = cy * slipY * muY;
+  if (contact.lowHeight) jy *= contact.height / kRailLowHeight;
+  const double jt = ct * slipT * muT;
   vt = vt - jt + twist;
   vy -= jy;
   wn = k <= 1.0 ? (1.0 - k) * wn : 0.0;
   wy += 2.5 * jt;
   wt -= 2.5 * jy;
-  // The vertical velocity is dropped: the ball stays on the cloth.
-  Vec3 velocity{vn * e1.x + vt * e3.x, 0.0, vn * e1.z + vt * e3.z};
+  Vec3 velocity = VecAdd(VecAdd(VecScale(e1, vn), VecScale(e2, vy)), VecScale(e3, vt));
+  // On the cloth the vertical velocity is dropped: the ball stays there.
+  if (!contact.keepVertical) velocity = Vec3{vn * e1.x + vt * e3.x, 0.0, vn * e1.z + vt * e3.z};
   frame.speed = VecNormalize(velocity);
   frame.dir = velocity;
-  Vec3 spin{wn * e1.x + wy * e2.x + wt * e3.x, wn * e1.y + wy * e2.y + wt * e3.y, wn * e1.z + wy * e2.z + wt * e3.z};
+  Vec3 spin = VecAdd(VecAdd(VecScale(e1, wn), VecScale(e2, wy)), VecScale(e3, wt));
   frame.spinRate = VecNormalize(spin);
   frame.spinAxis = spin;
   return j;
 }
+
+double PhysMinimumRebound(double vn, double minimum) { return std::fabs(vn) < minimum ? vn - minimum : vn; }
 
 void PhysTableResponses() {
   RespondInRange(kCodePocketFirst, kCodePocketFirst + 5, RespondPocket);

@@ -1,7 +1,9 @@
 #include "physics/scheduler.h"
 
+#include <array>
 #include <bit>
 
+#include "physics/airborne.h"
 #include "physics/balls.h"
 #include "physics/ball_collision.h"
 #include "physics/motion.h"
@@ -97,6 +99,10 @@ void PhysFindNextEvent() {
   BallPredictAll();
   PhysPairTimesUpdate();
   PhysFindEarliest();
+  // Balls in flight are searched afresh every step; their events win ties.
+  uint32_t ball = 0, code = 0;
+  const double t = PhysAirborneNext(PhysKeyframe(PhysSim.currentSlot), PhysEvents.dt, ball, code);
+  if (PhysEvents.dt >= t) Replace(ball, code, t);
 }
 
 void PhysFindEarliest() {
@@ -132,7 +138,13 @@ void PhysResolveEvents() {
 
 void PhysResolveShotEvents() {
   PhysAdvanceAll(PhysEvents.dt);
-  RefRecordShotEvents();
+  // A ball that will come to rest on a rail top has left the table, and the referee must see it so.
+  if (PhysAirborneRestsOnRail()) {
+    const std::array<uint32_t, 2> offTable = {PhysEvents.entries[0], kCodeOffTable};
+    RefRecordEventEntries(offTable.data(), static_cast<uint32_t>(offTable.size()), PhysKeyframe(PhysSim.nextSlot));
+  } else {
+    RefRecordShotEvents();
+  }
   PhysRespondToEvents();
 }
 
@@ -148,10 +160,17 @@ void PhysRespondToEvents() {
     }
   } else if (code < kCodeAirborneFirst) {
     PhysTableResponses();
+  } else {
+    PhysAirborneResolve();
   }
   for (uint32_t e = 0; e < list.count; e += 2) {
+    uint32_t& other = PhysEvents.entries[e + 1];
+    if (other > kCodeAirborneFirst) {
+      const int ball = PhysAirborneDecode(other).ball;
+      if (ball >= 0) other = static_cast<uint32_t>(ball);
+    }
     PhysInvalidateBall(static_cast<int>(list.entries[e]));
-    if (list.entries[e + 1] < kBallCount) PhysInvalidateBall(static_cast<int>(list.entries[e + 1]));
+    if (other < kBallCount) PhysInvalidateBall(static_cast<int>(other));
   }
   PhysRingAdvance(list.dt);
 }

@@ -16,6 +16,8 @@ inline constexpr double kTableCushionDepth = 1.66796875;  // nose line to the ba
 inline constexpr double kTableSideBack = kTableSideNose + kTableCushionDepth;
 inline constexpr double kTableEndBack = kTableEndNose + kTableCushionDepth;
 inline constexpr double kTableHeadString = -22.21875;
+inline constexpr double kTableOuterX = 27.21875;  // outer edges of the rail tops
+inline constexpr double kTableOuterZ = 49.4375;
 
 // Plane normals of the cushion lines, event codes 16 to 21 (18 and 19 have no cushion).
 inline constexpr std::array<Vec3, 6> TableCushionNormals = {{

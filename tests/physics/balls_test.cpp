@@ -155,14 +155,14 @@ TEST_F(BallsTest, CopyToTheLiveBallsMarksOnlyWhatMoved) {
     frame[b].state = kBallStopped;
     TableBalls[b].changed = 1;
   }
-  frame[1].pos = {0, 0.5, 0};  // only y differs: not a change
+  frame[1].pos = {0, -0.5, 0};  // only the height differs: a ball that came straight down has moved
   frame[2].pos = {1, 0, 0};
   frame[3].state = kBallOffTable;
   frame[3].pos = {5, 5, 5};
   TableBallsFromFrame(frame);
   EXPECT_EQ(TableBalls[0].changed, 0);
-  EXPECT_EQ(TableBalls[1].changed, 0);
-  EXPECT_EQ(TableBalls[1].pos.y, 0.0);
+  EXPECT_EQ(TableBalls[1].changed, 1);
+  EXPECT_EQ(TableBalls[1].pos.y, -0.5);
   EXPECT_EQ(TableBalls[2].changed, 1);
   EXPECT_EQ(TableBalls[2].pos.x, 1.0);
   EXPECT_EQ(TableBalls[3].state, kBallOffTable);

@@ -67,6 +67,43 @@ TEST_F(ImpactSoundsTest, SofterPocketDropsAreDelayedMore) {
   }
 }
 
+TEST_F(ImpactSoundsTest, LandingsByVerticalSpeed) {
+  struct Case {
+    double speed;
+    int volume, slot;
+  };
+  // i = trunc(speed * 20): buckets at 300, 600, 1000 and 1500.
+  const Case cases[] = {{14.99, 299 - 2000, 17}, {15.0, 300 - 2000, 18}, {49.99, 999 - 2000, 19},
+                        {50.0, 1000 - 2000, 20}, {75.0, 1500 - 2000, 21}, {500.0, 0, 21}};
+  for (const Case& c : cases) {
+    PhysSoundLanding(c.speed);
+    EXPECT_EQ(Last().volume, c.volume) << c.speed;
+    EXPECT_EQ(Last().slot, c.slot) << c.speed;
+  }
+}
+
+TEST_F(ImpactSoundsTest, StrokeSounds) {
+  struct Case {
+    bool miscue;
+    double normalY;
+    int slot;
+  };
+  const Case cases[] = {{false, 0.9, 5}, {true, -0.6, 13}, {true, 0.59, 13}, {true, -0.61, 14}, {true, 0.6, 15}};
+  FrameClock.ticks = 400;  // the stroke sounds at once whatever the clock says
+  for (const Case& c : cases) {
+    PhysSoundCueStrike(150.0, c.miscue, c.normalY);
+    EXPECT_EQ(Last().slot, c.slot) << c.normalY;
+    EXPECT_EQ(Last().volume, -2000 + 1000);
+    EXPECT_EQ(Last().delay, 1u);
+  }
+  const uint32_t before = SoundEvents.requestCount;
+  PhysSoundHardStrike(45.0);  // -2000 + 300: not above -1700
+  EXPECT_EQ(SoundEvents.requestCount, before);
+  PhysSoundHardStrike(46.0);
+  EXPECT_EQ(Last().slot, 16);
+  EXPECT_EQ(Last().volume, -2000 + 306);
+}
+
 TEST_F(ImpactSoundsTest, SkippedAndTrialShotsAreSilent) {
   PlayControl.skipShot = true;
   PhysSoundBallClick(50);
@@ -74,5 +111,8 @@ TEST_F(ImpactSoundsTest, SkippedAndTrialShotsAreSilent) {
   PhysSound.mute = true;
   PhysSoundPocketDrop(50);
   PhysSoundCushionHit(50);
+  PhysSoundLanding(50);
+  PhysSoundCueStrike(50, false, 0.0);
+  PhysSoundHardStrike(200);
   EXPECT_EQ(SoundEvents.requestCount, 0u);
 }

@@ -9,6 +9,9 @@
 #include "physics/pocket_models.h"
 #include "physics/scheduler.h"
 #include "physics/shot_control.h"
+#include "play/cue_pose.h"
+#include "play/play_control.h"
+#include "referee/match_state.h"
 #include "physics/table_geometry.h"
 
 #include <functional>
@@ -58,6 +61,31 @@ inline void ShotSetUp(const std::vector<ShotBall>& balls) {
   TablePocketTermsReset();
   SoundEvents.requestCount = 0;
   ShotPlace(balls);
+}
+
+// The given balls stopped on the table (their velocities unused) and the cue ball, ball 0, struck by the stroke
+// through the tracking lines' start.
+inline void ShotStrike(const std::vector<ShotBall>& balls, const CueState& cue) {
+  TableBalls = {};
+  for (const ShotBall& b : balls) {
+    TableBalls[b.ball].state = kBallStopped;
+    TableBalls[b.ball].pos = Vec3{b.x, 0.0, b.z};
+  }
+  RefMatch.game.aim.cue = cue;
+  PlayControl.previewSpeed = cue.shotSpeed;
+  PhysShotStartPreview();
+}
+
+// A stroke that sends the cue ball along the unit direction (dx, dz).
+inline CueState ShotStroke(double dx, double dz, double speed, double side = 0.0, double vertical = 0.0,
+                           double elevation = 0.0) {
+  CueState cue;
+  cue.aimDir = Vec3{-dx, 0.0, -dz};
+  cue.englishSide = side;
+  cue.englishVertical = vertical;
+  cue.elevation = elevation;
+  cue.shotSpeed = speed;
+  return cue;
 }
 
 // Event steps until the list is empty or maxSteps; onStep sees the list and the advanced keyframe before the

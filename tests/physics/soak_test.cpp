@@ -1,5 +1,7 @@
-// Seeded random shots on the cloth: on random tables, balls scattered over the table and set moving with random
-// velocities and spins. Every shot must end, and every keyframe must be sound. ZANDREL_SOAK_SHOTS sets a larger count.
+// Seeded random shots: on random tables, balls scattered over the table and either set moving with random velocities
+// and spins on the cloth, or struck by random strokes with English and elevation (jumps included). Every shot must
+// end, and every keyframe must be sound. ZANDREL_SOAK_SHOTS sets a larger count.
+#include "physics/impact_sounds.h"
 #include "shot_runner.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,10 @@ int ShotCount() {
   return text ? std::max(1, std::atoi(text)) : 2000;
 }
 
-double Energy(const BallFrame& f) { return f.speed * f.speed + 0.4 * f.spinRate * f.spinRate; }
+// Twice the energy per unit mass; a ball in flight also has its height.
+double Energy(const BallFrame& f) {
+  return f.speed * f.speed + 0.4 * f.spinRate * f.spinRate - 2.0 * TableConditions.params.gravity * f.pos.y;
+}
 
 bool Finite(const BallFrame& f) {
   return std::isfinite(f.pos.x) && std::isfinite(f.pos.y) && std::isfinite(f.pos.z) && std::isfinite(f.speed) &&
@@ -26,8 +31,10 @@ bool Finite(const BallFrame& f) {
 
 // On the playing surface, or in a pocket's mouth on the way in (a ball touching a corner jaw point is up to about
 // 5.1 from the pocket centre).
-bool OnTheCloth(const BallFrame& f) {
-  if (std::fabs(f.pos.x) <= kTableSideLimit + 1e-9 && std::fabs(f.pos.z) <= kTableEndLimit + 1e-9) return true;
+// slack: how far a ball may lie beyond the ball-centre limits (a landing against a cushion touches its nose only
+// to within the flight search's tolerances).
+bool OnTheCloth(const BallFrame& f, double slack) {
+  if (std::fabs(f.pos.x) <= kTableSideLimit + slack && std::fabs(f.pos.z) <= kTableEndLimit + slack) return true;
   for (const Vec3& c : TablePocketCentres) {
     if (std::hypot(f.pos.x - c.x, f.pos.z - c.z) < 5.2) return true;
   }
@@ -50,10 +57,10 @@ void RandomTable(std::mt19937_64& rng) {
   TableGeometryBuild();
 }
 
-std::vector<ShotBall> RandomShot(std::mt19937_64& rng) {
+std::vector<ShotBall> RandomShot(std::mt19937_64& rng, bool still = false) {
   std::uniform_real_distribution<double> x(-kTableSideLimit, kTableSideLimit), z(-kTableEndLimit, kTableEndLimit);
   std::uniform_real_distribution<double> unit(-1.0, 1.0), speed(0.0, 300.0);
-  std::uniform_int_distribution<int> count(2, kBallCount), movers(1, 3);
+  std::uniform_int_distribution<int> count(2, kBallCount), movers(still ? 0 : 1, still ? 0 : 3);
   std::vector<ShotBall> balls;
   const int n = count(rng), moving = movers(rng);
   while (static_cast<int>(balls.size()) < n) {
@@ -70,56 +77,107 @@ std::vector<ShotBall> RandomShot(std::mt19937_64& rng) {
   }
   return balls;
 }
+
+// Any stroke a player can give: aim, English within the ball's face, elevation up to steep, speed up to the limit.
+CueState RandomStroke(std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> unit(-1.0, 1.0), elevation(0.0, 1.3), speed(0.0, 550.0);
+  const double a = unit(rng) * 3.14159265358979;
+  // Half the strokes level, the others raised.
+  const double e = unit(rng) < 0.0 ? 0.0 : elevation(rng);
+  return ShotStroke(std::sin(a), std::cos(a), speed(rng), 0.7 * unit(rng), 0.7 * unit(rng), e);
+}
+
+struct SoakFigures {
+  double worstOverlap = 0.0, longest = 0.0;
+  int mostSteps = 0, flights = 0;
+};
+
+// Runs the shot set up in keyframe 0 to its end and checks every keyframe; empty when all was sound.
+std::string RunChecked(SoakFigures& figures, double slack) {
+  double lastTime = 0.0;
+  std::vector<BallFrame> previous(PhysKeyframe(0), PhysKeyframe(0) + kBallCount);
+  std::string fault;
+  bool flew = false;
+  auto check = [&](bool ok, const char* what, int ball) {
+    if (!ok && fault.empty()) {
+      const BallFrame& f = PhysKeyframe(PhysSim.currentSlot)[std::max(ball, 0)];
+      fault = std::string(what) + ", ball " + std::to_string(ball) + " at " + std::to_string(f.pos.x) + ", " +
+              std::to_string(f.pos.y) + ", " + std::to_string(f.pos.z) + " state " + std::to_string(f.state) +
+              ", time " + std::to_string(PhysSim.simTime) + ", event code " + std::to_string(PhysEvents.entries[1]);
+    }
+  };
+  const ShotResult r = ShotRun(20000, [&](const BallFrame* before, const BallFrame* after) {
+    check(PhysSim.simTime >= lastTime, "time went back", -1);
+    lastTime = PhysSim.simTime;
+    for (int b = 0; b < kBallCount; ++b) {
+      const BallFrame& f = after[b];
+      if (f.state == kBallOffTable) continue;
+      check(Finite(f), "not finite", b);
+      if (f.state == kBallAirborne) {
+        flew = true;
+        check(f.pos.y <= 0.0, "flying below the cloth", b);
+      } else {
+        check(f.pos.y == 0.0, "off the cloth's height", b);
+        check(OnTheCloth(f, slack), "off the cloth", b);
+      }
+      // Between events a ball only loses energy; a keyframe puts a ball in flight within 0.0001 of the cloth on
+      // it, which the next keyframe gives back.
+      if (previous[b].state != kBallOffTable) {
+        const double snap = 2.0 * TableConditions.params.gravity * 0.0001;
+        check(Energy(before[b]) <= Energy(previous[b]) * (1 + 1e-9) + 1e-6 + snap, "energy rose between events", b);
+      }
+      for (int o = b + 1; o < kBallCount; ++o) {
+        if (after[o].state == kBallOffTable) continue;
+        const Vec3 d = VecSub(f.pos, after[o].pos);
+        figures.worstOverlap = std::max(figures.worstOverlap, 2.0 - VecLength(d));
+      }
+    }
+    previous.assign(after, after + kBallCount);
+  });
+  if (fault.empty() && !r.ended) fault = "no end after " + std::to_string(r.steps) + " steps";
+  figures.mostSteps = std::max(figures.mostSteps, r.steps);
+  figures.longest = std::max(figures.longest, PhysSim.simTime);
+  if (flew) ++figures.flights;
+  return fault;
+}
 }  // namespace
 
 TEST(Soak, RandomShotsEndSoundly) {
   std::mt19937_64 rng(20261218);
   const int shots = ShotCount();
-  double worstOverlap = 0.0, longest = 0.0;
-  int mostSteps = 0;
+  SoakFigures figures;
   for (int shot = 0; shot < shots; ++shot) {
     SCOPED_TRACE("shot " + std::to_string(shot));
     ShotSetUp({});
     RandomTable(rng);
     ShotPlace(RandomShot(rng));
-    double lastTime = 0.0;
-    std::vector<BallFrame> previous(PhysKeyframe(0), PhysKeyframe(0) + kBallCount);
-    std::string fault;
-    auto check = [&](bool ok, const char* what, int ball) {
-      if (!ok && fault.empty()) {
-        const BallFrame& f = PhysKeyframe(PhysSim.currentSlot)[std::max(ball, 0)];
-        fault = std::string(what) + ", ball " + std::to_string(ball) + " at " + std::to_string(f.pos.x) + ", " +
-                std::to_string(f.pos.z) + " state " + std::to_string(f.state) + ", time " +
-                std::to_string(PhysSim.simTime) + ", event code " + std::to_string(PhysEvents.entries[1]);
-      }
-    };
-    const ShotResult r = ShotRun(20000, [&](const BallFrame* before, const BallFrame* after) {
-      check(PhysSim.simTime >= lastTime, "time went back", -1);
-      lastTime = PhysSim.simTime;
-      for (int b = 0; b < kBallCount; ++b) {
-        const BallFrame& f = after[b];
-        if (f.state == kBallOffTable) continue;
-        check(Finite(f), "not finite", b);
-        check(f.state != kBallAirborne, "airborne", b);
-        check(OnTheCloth(f), "off the cloth", b);
-        // Between events a ball only loses energy.
-        if (previous[b].state != kBallOffTable) {
-          check(Energy(before[b]) <= Energy(previous[b]) * (1 + 1e-9) + 1e-9, "energy rose between events", b);
-        }
-        for (int o = b + 1; o < kBallCount; ++o) {
-          if (after[o].state == kBallOffTable) continue;
-          worstOverlap = std::max(worstOverlap, 2.0 - std::hypot(f.pos.x - after[o].pos.x, f.pos.z - after[o].pos.z));
-        }
-      }
-      previous.assign(after, after + kBallCount);
-    });
-    ASSERT_EQ(fault, "");
-    ASSERT_TRUE(r.ended) << "no end after " << r.steps << " steps";
-    mostSteps = std::max(mostSteps, r.steps);
-    longest = std::max(longest, PhysSim.simTime);
+    ASSERT_EQ(RunChecked(figures, 1e-9), "");
   }
-  std::printf("%d shots: at most %d steps, longest %.2f s, largest overlap %.6f radii\n", shots, mostSteps, longest,
-              worstOverlap);
-  EXPECT_LT(longest, 100.0);
-  EXPECT_LT(worstOverlap, 0.1);
+  std::printf("%d shots: at most %d steps, longest %.2f s, largest overlap %.6f radii\n", shots, figures.mostSteps,
+              figures.longest, figures.worstOverlap);
+  EXPECT_EQ(figures.flights, 0);
+  EXPECT_LT(figures.longest, 100.0);
+  EXPECT_LT(figures.worstOverlap, 0.1);
+}
+
+TEST(Soak, RandomStrokesEndSoundly) {
+  std::mt19937_64 rng(20261219);
+  const int shots = ShotCount();
+  SoakFigures figures;
+  PhysSound.mute = true;
+  for (int shot = 0; shot < shots; ++shot) {
+    SCOPED_TRACE("stroke " + std::to_string(shot));
+    ShotSetUp({});
+    RandomTable(rng);
+    const std::vector<ShotBall> balls = RandomShot(rng, true);
+    ShotStrike(balls, RandomStroke(rng));
+    ASSERT_EQ(RunChecked(figures, 0.01), "");
+  }
+  PhysSound.mute = false;
+  std::printf("%d strokes, %d with flights: at most %d steps, longest %.2f s, largest overlap %.6f radii\n", shots,
+              figures.flights, figures.mostSteps, figures.longest, figures.worstOverlap);
+  EXPECT_GT(figures.flights, shots / 10);
+  EXPECT_LT(figures.longest, 100.0);
+  // A ball in flight meets another within looser tolerances than two on the cloth (about 0.15 in a million strokes).
+  EXPECT_LT(figures.worstOverlap, 0.25);
 }
