@@ -1,5 +1,6 @@
 #include "referee/shot_recorder.h"
 
+#include "physics/airborne.h"
 #include "physics/scheduler.h"
 #include "physics/table_geometry.h"
 #include "referee/ball_masks.h"
@@ -12,13 +13,10 @@ RefShotState RefShot;
 
 namespace {
 
-constexpr uint32_t kCodeLanding = 64;
-constexpr uint32_t kCodeOffTable = 128;
-
 bool IsBallCode(uint32_t c) { return c < 16; }
-// Packed airborne codes carry the other ball + 1 in bits 11..15 and a pocket + 1 in bits 8..10.
-int AirBall(uint32_t c) { return c >= kCodeLanding ? static_cast<int>((c >> 11) & 0x1f) - 1 : -1; }
-int AirPocket(uint32_t c) { return c >= kCodeLanding ? static_cast<int>((c >> 8) & 0x7) - 1 : -1; }
+// Packed airborne codes carry the other ball + 1 and a pocket + 1 in fields of their own.
+int AirBall(uint32_t c) { return c >= kCodeLanding ? static_cast<int>((c >> kCodeBallShift) & 0x1f) - 1 : -1; }
+int AirPocket(uint32_t c) { return c >= kCodeLanding ? static_cast<int>((c >> kCodeDropShift) & 0x7) - 1 : -1; }
 // The ball a code touches, or -1.
 int OtherBall(uint32_t c) { return IsBallCode(c) ? static_cast<int>(c) : AirBall(c); }
 // The pocket a code drops into, or -1.
@@ -35,9 +33,9 @@ bool IsRailCode(uint32_t c) {
 bool IsBankRail(uint32_t c) {
   if (c >= 16 && c <= 21) return true;
   if (c <= kCodeOffTable) return false;
-  uint32_t model = c >> 28;
-  uint32_t point = (c >> 24) & 0xf;
-  uint32_t edge = (c >> 20) & 0xf;
+  uint32_t model = c >> kCodeModelShift;
+  uint32_t point = (c >> kCodePointShift) & 0xf;
+  uint32_t edge = (c >> kCodeEdgeShift) & 0xf;
   return model >= 1 && model <= 6 && point == 0 && edge == 3;
 }
 
