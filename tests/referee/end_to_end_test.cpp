@@ -1,11 +1,15 @@
 // Shots simulated by the physics, event by event, into the recorder, and judged.
 #include "referee_fixture.h"
 
+#include "physics/clock.h"
+#include "physics/impact_sounds.h"
 #include "physics/motion.h"
 #include "physics/params.h"
 #include "physics/pocket_models.h"
 #include "physics/scheduler.h"
+#include "physics/shot_control.h"
 #include "physics/table_geometry.h"
+#include "platform/headless/fake_time.h"
 #include "referee/calls.h"
 
 #include <cmath>
@@ -22,6 +26,40 @@ class EndToEndTest : public RefereeTest {
     TableConditions = TableConditionsState{};
     PhysParamsStandard();
     TablePocketTermsReset();
+    PhysShot = PhysShotState{};
+    PhysSound = PhysSoundState{};
+    PhysShotBusy = false;
+    FrameClock = FrameClockState{};
+    FakeTimeSetMs(50000);
+    ClockReset();
+    SndEventsInit();
+  }
+  void TearDown() override {
+    ClockSetCallback(nullptr);
+    FrameClock = FrameClockState{};
+    PhysShot = PhysShotState{};
+    RefereeTest::TearDown();
+  }
+
+  // A stroke of the cue along the unit direction (x, z) through the cue strike and shot control, shown by
+  // game-loop passes 10 ms apart until the balls rest (shot control marks a scratch and places the cue ball),
+  // then judged.
+  static void Stroke(const Vec3& direction, double shotSpeed) {
+    RefSaveSnapshot();
+    RefResetShotState();
+    CueState cue;
+    cue.aimDir = Vec3{-direction.x, 0.0, -direction.z};
+    cue.shotSpeed = shotSpeed;
+    RefMatch.game.aim.cue = cue;
+    ASSERT_EQ(PhysShotControl(kShotPlay), 0);
+    for (int pass = 0; pass < 100000 && PhysShot.mode != kShotIdle; ++pass) {
+      FakeTimeAdvanceMs(10);
+      ClockUpdate();
+      if (PhysShot.mode == kShotPlay) PhysShotSimulate();
+      if (PhysShot.mode != kShotIdle) PhysShotPlayback();
+    }
+    ASSERT_EQ(PhysShot.mode, kShotIdle) << "the shot did not come to rest";
+    RefEvaluateShot();
   }
 
   // A stun stroke of the cue ball at the given velocity, simulated to rest as a live shot is, then judged.
@@ -129,6 +167,25 @@ TEST_F(EndToEndTest, AWholeNineBallGame) {
   EXPECT_LT(shots, 200);
   EXPECT_EQ(RefMatch.game.games[0] + RefMatch.game.games[1], 1);
   EXPECT_EQ(RefMatch.game.flags, kRefFlagsBreakInKitchen);  // racked for the next game
+}
+
+// The same game played by strokes of the cue, as play control hands them to the physics.
+TEST_F(EndToEndTest, AWholeNineBallGameByStrokes) {
+  Match(kRefNineBall);
+  RefRackForGameType(kRefNineBall);
+  int shots = 0;
+  for (; shots < 200 && RefMatch.game.message != kRefMsgGameOver; ++shots) {
+    RefResetShotState();  // for the lowest ball on the table
+    int lowest = RefShot.outcome.lowestBall;
+    const Vec3& ball = TableBalls[lowest].pos;
+    int pocket = (ball.x < 0 ? 0 : 1) + (ball.z < 0 ? 0 : 2);
+    Vec3 direction = PotVelocity(lowest, pocket, 1.0);
+    Stroke(direction, shots == 0 ? 400.0 : 120.0);
+  }
+  EXPECT_EQ(RefMatch.game.message, kRefMsgGameOver);
+  EXPECT_LT(shots, 200);
+  EXPECT_EQ(RefMatch.game.games[0] + RefMatch.game.games[1], 1);
+  EXPECT_EQ(RefMatch.game.flags, kRefFlagsBreakInKitchen);
 }
 
 // The 1 into the right foot corner (pocket 3), with two more balls out of the way.
