@@ -13,6 +13,7 @@
 #include "play/keymap.h"
 #include "play/mouse.h"
 #include "play/play_control.h"
+#include "render/frame.h"
 #include "render/renderer_binding.h"
 #include "render/scene_options.h"
 #include "resources/string_table.h"
@@ -407,7 +408,7 @@ void PrefSetOptions(const PrefOptions& options) {
     Prefs.options = options;
   }
   PrefApplyOptions();
-  SceneOptions.fullRedraw = true;
+  SceneFrame.fullRedraw = true;
 }
 
 void PrefApplyOptions() {

@@ -118,6 +118,6 @@ bool RefMiscall() {
     default: break;
   }
   HudDirtyAll();
-  SceneFrame.fullRedraw = 1;
+  SceneFrame.fullRedraw = true;
   return true;
 }

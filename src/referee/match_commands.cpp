@@ -28,7 +28,7 @@ uint16_t DrawComputerPlayer(uint32_t count) {
 void TakeOffTable(int n) {
   TableBalls[n].state = kBallOffTable;
   TableBalls[n].changed = 1;
-  SceneFrame.fullRedraw = 1;
+  SceneFrame.fullRedraw = true;
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void RefEditBallPresence(const std::array<uint8_t, 16>& present) {
     if (present[n] && !on) RefSpotBall(n);
     if (!present[n] && on) TakeOffTable(n);
   }
-  SceneFrame.fullRedraw = 1;
+  SceneFrame.fullRedraw = true;
 }
 
 void RefGetBallPresence(std::array<uint8_t, 16>& present) {
@@ -135,7 +135,7 @@ void RefPassTurn() {
 
 bool RefStartAttractDemo() {
   if (CORoster.count < 2) return false;
-  SceneFrame.fullRedraw = 1;
+  SceneFrame.fullRedraw = true;
   GameSuspendHook();
   GameTournamentReset();
   RefGameState& g = RefMatch.game;

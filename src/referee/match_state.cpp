@@ -39,7 +39,7 @@ void RefSaveSnapshot() {
 void RefRestoreSnapshot() {
   RefMatch.game = RefMatch.snapshot;
   TableBalls = RefMatch.snapshotBalls;
-  SceneFrame.fullRedraw = 1;
+  SceneFrame.fullRedraw = true;
 }
 
 void RefSetPlayMode(RefPlayMode mode) {

@@ -166,7 +166,7 @@ void RefRackForGameType(int type) {
   Jiggle();
   if (type != kRefNineBall) Jiggle();
   if (RefMatch.gameType == kRefEightBall && RefMatch.eightBallRules == kRefRulesPub) TableBalls[0].pos.z = kPubCueZ;
-  SceneFrame.fullRedraw = 1;
+  SceneFrame.fullRedraw = true;
   CamMoves.autoDistancePending = 1;
   HudDirtyAll();
   PlayerStats.statsOff = false;

@@ -105,7 +105,7 @@ void RefPlaceBall(int n, double x, double z) {
   b.pos = Vec3{x, 0.0, z};
   b.state = kBallStopped;
   b.changed = 1;
-  SceneFrame.fullRedraw = 1;
+  SceneFrame.fullRedraw = true;
 }
 
 bool RefSpotBall(int n) {

@@ -1,9 +1,10 @@
 // Redraw requests for the next frame.
 #pragma once
 
-#include <cstdint>
+#include <atomic>
 
 struct SceneFrameState {
-  uint8_t fullRedraw = 0;  // walk the whole scene on the next frame
+  // Walk the whole scene on the next frame. The preferences raise it too, which may run on the UI thread.
+  std::atomic<bool> fullRedraw{false};
 };
 extern SceneFrameState SceneFrame;

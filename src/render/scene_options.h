@@ -1,7 +1,6 @@
 // How the scene is drawn: the options the preferences hand to rendering.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 struct SceneOptionsState {
@@ -12,6 +11,5 @@ struct SceneOptionsState {
   uint8_t tableColour = 0;      // 0 to 3
   bool shadows = true;          // ball shadows; no preference sets this or the next
   bool ballDetail = true;
-  std::atomic<bool> fullRedraw{false};  // walk the whole scene on the next frame
 };
 extern SceneOptionsState SceneOptions;

@@ -6,6 +6,7 @@
 #include "platform/pref_store.h"
 #include "play/keymap.h"
 #include "play/mouse.h"
+#include "render/frame.h"
 #include "render/renderer_binding.h"
 #include "support/scripted_ui.h"
 #include "support/shell_world.h"
@@ -470,12 +471,12 @@ TEST_F(PrefsTest, SetOptionsHandsEachOptionToItsOwner) {
   for (const auto& c : cases) {
     PrefSetOptions(zero);
     ASSERT_FALSE(c.applied()) << c.option;
-    SceneOptions.fullRedraw = false;
+    SceneFrame.fullRedraw = false;
     PrefOptions one = zero;
     one.*c.field = c.value;
     PrefSetOptions(one);
     EXPECT_TRUE(c.applied()) << c.option;
-    EXPECT_TRUE(SceneOptions.fullRedraw) << c.option;
+    EXPECT_TRUE(SceneFrame.fullRedraw) << c.option;
     EXPECT_EQ(PrefCurrentOptions(), one);
   }
 }

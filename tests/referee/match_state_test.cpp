@@ -45,7 +45,7 @@ TEST_F(MatchStateTest, TakeBackRestoresTheMatchAndTheBallsButNotTheStatistics) {
   EXPECT_EQ(RefMatch.game.aim.cue.shotSpeed, 120.0);
   EXPECT_TRUE(OnTable(2));
   EXPECT_EQ(TableBalls[0].pos, (Vec3{10.0, 0.0, -30.0}));
-  EXPECT_EQ(SceneFrame.fullRedraw, 1);
+  EXPECT_TRUE(SceneFrame.fullRedraw);
   EXPECT_EQ(Stats(0, kRefNineBall), recorded);
 }
 

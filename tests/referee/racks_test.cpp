@@ -29,7 +29,7 @@ TEST_F(RackTest, GoldenNineBallRackFromTheInitialState) {
   EXPECT_EQ(TableBalls[9].alternateColour, 1);
   EXPECT_EQ(TableBalls[8].colourIndex, 0x60);
   EXPECT_EQ(TableBalls[8].alternateColour, 0);
-  EXPECT_EQ(SceneFrame.fullRedraw, 1);
+  EXPECT_TRUE(SceneFrame.fullRedraw);
   EXPECT_EQ(CamMoves.autoDistancePending, 1);
   EXPECT_EQ(Hud.dirtyAllCount, 1u);
 }

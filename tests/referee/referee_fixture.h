@@ -51,7 +51,7 @@ class RefereeTest : public ::testing::Test {
     TableBalls = {};
     InputDispatch = InputDispatchState{};
     Hud = HudState{};
-    SceneFrame = SceneFrameState{};
+    SceneFrame.fullRedraw = false;
     CamMoves = CamMoveState{};
     Random = RandomState{};
     CORoster = CORosterState{};
