@@ -9,8 +9,11 @@ build_dir=${BUILD_DIR:-build/test}
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-}
 cmake --build "$build_dir" -j"$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-}
-# The two-thread tests (label "thread") once more under ThreadSanitizer, in a build of their own.
+# The two-thread tests once more under ThreadSanitizer, in a build of their own: the suite labelled "thread",
+# and the tests elsewhere whose names say they use another thread.
 tsan_dir=${build_dir}-tsan
 cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DZANDREL_TSAN=ON -DZANDREL_BENCH=OFF
-cmake --build "$tsan_dir" -j"$(nproc)" --target test_threads
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$tsan_dir" --output-on-failure -j"$(nproc)" -L thread
+cmake --build "$tsan_dir" -j"$(nproc)" --target test_threads test_platform test_play test_players test_sound
+export TSAN_OPTIONS=halt_on_error=1
+ctest --test-dir "$tsan_dir" --output-on-failure -j"$(nproc)" -L thread
+ctest --test-dir "$tsan_dir" --output-on-failure -j"$(nproc)" -R 'CrossThread|AnotherThread'

@@ -3,6 +3,7 @@
 #include "support/trace_capture.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -226,7 +227,10 @@ TEST_F(KeyboardTest, SwitchingFromAnotherThreadWhileReading) {
     InputFeedKey(kS, reads % 2 == 0, now);
     const KeyCode key = KeyRead();
     EXPECT_TRUE(key == kKeyNoKey || key == 0x01F) << key;
-    EXPECT_LE(Keyboard.pending, kKeyRingSize);
+    {
+      std::lock_guard lock(InputLayerMutex());
+      EXPECT_LE(Keyboard.pending, kKeyRingSize);
+    }
     ++reads;
   }
   ui.join();
