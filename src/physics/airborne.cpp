@@ -23,19 +23,6 @@ constexpr int kMaxCollidePasses = 64;
 // The slowest rebound off a cushion nose or a pocket-model edge.
 constexpr double kAirMinimumRebound = 5.0;
 
-Vec3 Velocity(const BallFrame& f) { return VecScale(f.dir, f.speed); }
-Vec3 Spin(const BallFrame& f) { return VecScale(f.spinAxis, f.spinRate); }
-
-void SetVelocity(BallFrame& f, Vec3 v) {
-  f.speed = VecNormalize(v);
-  f.dir = v;
-}
-
-void SetSpin(BallFrame& f, Vec3 w) {
-  f.spinRate = VecNormalize(w);
-  f.spinAxis = w;
-}
-
 bool OnTheTable(double x, double z) { return -kTableOuterX < x && x <= kTableOuterX && -kTableOuterZ < z && z <= kTableOuterZ; }
 
 bool WellInside(double x, double z) {
@@ -111,7 +98,7 @@ void SearchLanding(const BallFrame& f, uint32_t ball) {
 
 void SearchPairs(const BallFrame* keyframe, uint32_t a) {
   const BallFrame& fa = keyframe[a];
-  const Vec3 va = Velocity(fa);
+  const Vec3 va = BallVelocity(fa);
   for (uint32_t b = 0; b < kBallCount; ++b) {
     const BallFrame& fb = keyframe[b];
     if (b == a || fb.state == kBallOffTable || (fb.state == kBallAirborne && b < a)) continue;
@@ -119,7 +106,7 @@ void SearchPairs(const BallFrame* keyframe, uint32_t a) {
     const Vec3 dp = VecSub(fa.pos, fb.pos);
     if (fb.state == kBallAirborne) {
       // The same gravity on both: the relative motion is a straight line.
-      const Vec3 dv = VecSub(va, Velocity(fb));
+      const Vec3 dv = VecSub(va, BallVelocity(fb));
       const double c0 = VecDot(dp, dp) - 4.0, b1 = VecDot(dv, dp), vv = VecDot(dv, dv);
       if (b1 >= 0.0) continue;
       if (c0 < 0.0) {
@@ -132,7 +119,7 @@ void SearchPairs(const BallFrame* keyframe, uint32_t a) {
       if (t < PhysAirborne.best) Take(t, a, code);
       continue;
     }
-    const Vec3 vb = BallIsMoving(fb.state) ? Velocity(fb) : Vec3{};
+    const Vec3 vb = BallIsMoving(fb.state) ? BallVelocity(fb) : Vec3{};
     const Vec3 dv{va.x - vb.x, va.y, va.z - vb.z};
     const Vec3& ab = PhysAirborne.accel[b];
     const Vec3 da{-ab.x, Gravity(), -ab.z};
@@ -198,7 +185,7 @@ bool PocketZoneRelevant(uint32_t k, const Vec3& p, const Vec3& v, const Vec3& l)
 void FindZones(const BallFrame& f) {
   PhysAirborne.zoneCount = 0;
   if (PhysAirborne.wellInside) return;
-  const Vec3 v = Velocity(f);
+  const Vec3 v = BallVelocity(f);
   for (uint32_t k = 0; k < 6; ++k) {
     if (TopZoneRelevant(kTopBoxes[k], f.pos, PhysAirborne.landing)) PhysAirborne.zones[PhysAirborne.zoneCount++] = k;
     if (PocketZoneRelevant(k, f.pos, v, PhysAirborne.landing)) PhysAirborne.zones[PhysAirborne.zoneCount++] = k + 6;
@@ -277,7 +264,7 @@ double EdgeTime(const TableModelEdge& edge, const Vec3& p0, const Vec3& v) {
 
 void SearchModel(const BallFrame& f, uint32_t ball, int model) {
   const TablePocketModel& m = TablePocketModelsGet()[model];
-  const Vec3 v = Velocity(f);
+  const Vec3 v = BallVelocity(f);
   const uint32_t modelCode = static_cast<uint32_t>(model + 1) << kCodeModelShift;
   for (uint32_t k = 0; k < m.pointCount; ++k) {
     const Vec3 d = VecSub(f.pos, m.points[k]);
@@ -356,7 +343,7 @@ void BallDropInPocket(BallFrame& f) {
 }
 
 void BallBedBounce(BallFrame& f) {
-  Vec3 v = Velocity(f), w = Spin(f);
+  Vec3 v = BallVelocity(f), w = BallSpin(f);
   const double vy = v.y;
   const double sx = v.x - w.z, sz = v.z + w.x;
   const double s = std::sqrt(sx * sx + sz * sz);
@@ -370,8 +357,8 @@ void BallBedBounce(BallFrame& f) {
   }
   v.y = -e * v.y;
   if (std::fabs(v.y) < 1.0) v.y = 0.0;
-  SetVelocity(f, v);
-  SetSpin(f, w);
+  BallSetVelocity(f, v);
+  BallSetSpin(f, w);
   BallClassifyMotion(f);
 }
 
@@ -391,7 +378,7 @@ void KeepOutOfTheCushions(BallFrame& f) {
 double BallAirCollide(BallFrame& a, BallFrame& b) {
   Vec3 n = VecSub(b.pos, a.pos);
   VecNormalize(n);
-  Vec3 va = Velocity(a), vb = Velocity(b), wa = Spin(a), wb = Spin(b);
+  Vec3 va = BallVelocity(a), vb = BallVelocity(b), wa = BallSpin(a), wb = BallSpin(b);
   double c = VecDot(n, vb) - VecDot(n, va);
   const double closing = -c;
   const bool aOnCloth = std::fabs(a.pos.y) < 1e-7, bOnCloth = std::fabs(b.pos.y) < 1e-7;
@@ -424,10 +411,10 @@ double BallAirCollide(BallFrame& a, BallFrame& b) {
     c = VecDot(n, vb) - VecDot(n, va);
     if (-0.1 < c && c < 0.5) va = VecSub(va, VecScale(n, 0.5));
   }
-  SetVelocity(a, va);
-  SetSpin(a, wa);
-  SetVelocity(b, vb);
-  SetSpin(b, wb);
+  BallSetVelocity(a, va);
+  BallSetSpin(a, wa);
+  BallSetVelocity(b, vb);
+  BallSetSpin(b, wb);
   BallClassifyMotion(a);
   BallClassifyMotion(b);
   return closing;
@@ -436,7 +423,7 @@ double BallAirCollide(BallFrame& a, BallFrame& b) {
 // Returns the normal speed into the face.
 double BallAirFaceBounce(BallFrame& f, const Vec3& n) {
   const PhysParams& p = TableConditions.params;
-  Vec3 v = Velocity(f), w = Spin(f);
+  Vec3 v = BallVelocity(f), w = BallSpin(f);
   Vec3 wn;
   VecCross(w, n, wn);
   Vec3 u = VecSub(VecSub(v, VecScale(n, VecDot(v, n))), wn);
@@ -446,7 +433,7 @@ double BallAirFaceBounce(BallFrame& f, const Vec3& n) {
   if (s < 1e-7) {
     v.y *= -p.airRebound;
     if (std::fabs(v.y) >= 0.1) {
-      SetVelocity(f, v);
+      BallSetVelocity(f, v);
       BallClassifyMotion(f);
     } else {
       f.speed = f.spinRate = 0.0;
@@ -477,8 +464,8 @@ double BallAirFaceBounce(BallFrame& f, const Vec3& n) {
   }
   wb += 2.5 * j;
   const double wu = VecDot(w, u), wi = VecDot(w, into);
-  SetVelocity(f, VecAdd(VecAdd(VecScale(u, vt), VecScale(into, vN)), VecScale(b, vb)));
-  SetSpin(f, VecAdd(VecAdd(VecScale(u, wu), VecScale(into, wi)), VecScale(b, wb)));
+  BallSetVelocity(f, VecAdd(VecAdd(VecScale(u, vt), VecScale(into, vN)), VecScale(b, vb)));
+  BallSetSpin(f, VecAdd(VecAdd(VecScale(u, wu), VecScale(into, wi)), VecScale(b, wb)));
   f.state = state;
   return vIn;
 }
@@ -497,7 +484,7 @@ double BallAirEdgeBounce(BallFrame& f, const TableModelEdge& edge) {
   VecNormalize(en);
   Vec3 eb;
   VecCross(u, en, eb);
-  const Vec3 v = Velocity(f), w = Spin(f);
+  const Vec3 v = BallVelocity(f), w = BallSpin(f);
   double vt = VecDot(v, u), vn = VecDot(v, en), vb = VecDot(v, eb);
   double wt = VecDot(w, u), wn = VecDot(w, en), wb = VecDot(w, eb);
   double st = vt - wb, sb = vb + wt;
@@ -513,8 +500,8 @@ double BallAirEdgeBounce(BallFrame& f, const TableModelEdge& edge) {
   vn = PhysMinimumRebound(-p.edgeRestitution * vn, kAirMinimumRebound);
   wt -= p.edgeFrictionAcross * 2.5 * j * sb;
   wb += p.edgeFrictionAlong * 2.5 * j * st;
-  SetVelocity(f, VecAdd(VecAdd(VecScale(u, vt), VecScale(en, vn)), VecScale(eb, vb)));
-  SetSpin(f, VecAdd(VecAdd(VecScale(u, wt), VecScale(en, wn)), VecScale(eb, wb)));
+  BallSetVelocity(f, VecAdd(VecAdd(VecScale(u, vt), VecScale(en, vn)), VecScale(eb, vb)));
+  BallSetSpin(f, VecAdd(VecAdd(VecScale(u, wt), VecScale(en, wn)), VecScale(eb, wb)));
   f.state = kBallAirborne;
   return approach;
 }
@@ -537,7 +524,7 @@ double BallAirNoseEdge(BallFrame& f, const TableModelEdge& edge) {
     contact.lowHeight = true;
     contact.height = height;
   }
-  const double approach = VecDot(Velocity(f), contact.e1);
+  const double approach = VecDot(BallVelocity(f), contact.e1);
   BallRailImpulse(f, contact);
   f.state = kBallAirborne;
   return approach;
@@ -548,7 +535,7 @@ double BallAirPointBounce(BallFrame& f, const Vec3& point) {
   constexpr double kMinimumSpeed = 10.0;
   constexpr double kMinimumImpulse = 10.0;
   f.speed = std::max(f.speed, kMinimumSpeed);
-  Vec3 v = Velocity(f), w = Spin(f);
+  Vec3 v = BallVelocity(f), w = BallSpin(f);
   Vec3 r = VecSub(f.pos, point);
   VecNormalize(r);
   const double vn = VecDot(v, r);
@@ -562,8 +549,8 @@ double BallAirPointBounce(BallFrame& f, const Vec3& point) {
   Vec3 rq;
   VecCross(r, q, rq);
   w = VecSub(w, VecScale(rq, p.pointFriction * 2.5 * std::fabs(j)));
-  SetVelocity(f, v);
-  SetSpin(f, w);
+  BallSetVelocity(f, v);
+  BallSetSpin(f, w);
   f.state = kBallAirborne;
   return -vn;
 }

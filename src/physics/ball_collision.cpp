@@ -15,16 +15,6 @@ Vec3 Cross(const Vec3& a, const Vec3& b) {
   return out;
 }
 
-void SetVelocity(BallFrame& f, Vec3 v) {
-  f.speed = VecNormalize(v);
-  f.dir = v;
-}
-
-void SetSpin(BallFrame& f, Vec3 w) {
-  f.spinRate = VecNormalize(w);
-  f.spinAxis = w;
-}
-
 BallFrame* NextFrames() { return PhysKeyframe(PhysSim.nextSlot); }
 }  // namespace
 
@@ -40,9 +30,9 @@ void BallAfterContact(BallFrame& frame) {
 
 PhysImpulseResult PhysBallImpulse(BallFrame& a, BallFrame& b) {
   PhysImpulseResult result;
-  Vec3 va = VecScale(a.dir, a.speed), vb = VecScale(b.dir, b.speed);
+  Vec3 va = BallVelocity(a), vb = BallVelocity(b);
   va.y = vb.y = 0.0;
-  Vec3 wa = VecScale(a.spinAxis, a.spinRate), wb = VecScale(b.spinAxis, b.spinRate);
+  Vec3 wa = BallSpin(a), wb = BallSpin(b);
   Vec3 n = VecSub(b.pos, a.pos);
   n.y = 0.0;
   VecNormalize(n);
@@ -78,10 +68,10 @@ PhysImpulseResult PhysBallImpulse(BallFrame& a, BallFrame& b) {
   const Vec3 spinChange = VecScale(Cross(n, friction), 2.5);
   wa = VecAdd(wa, spinChange);
   wb = VecAdd(wb, spinChange);
-  SetVelocity(a, va);
-  SetVelocity(b, vb);
-  SetSpin(a, wa);
-  SetSpin(b, wb);
+  BallSetVelocity(a, va);
+  BallSetVelocity(b, vb);
+  BallSetSpin(a, wa);
+  BallSetSpin(b, wb);
   BallAfterContact(a);
   BallAfterContact(b);
   return result;
@@ -179,7 +169,7 @@ void PhysClusterResolve() {
   for (int b = 0; b < kBallCount; ++b) {
     if (accX[b] == 0.0 && accZ[b] == 0.0) continue;
     BallFrame& f = frames[b];
-    SetVelocity(f, Vec3{vx[b] + accX[b], 0.0, vz[b] + accZ[b]});
+    BallSetVelocity(f, Vec3{vx[b] + accX[b], 0.0, vz[b] + accZ[b]});
     // An eighth of the speed is lost in the cluster.
     f.speed *= 0.875;
     f.state = kBallSliding;

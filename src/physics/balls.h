@@ -60,6 +60,18 @@ struct BallFrame {
   Quat orient;
 };
 
+// A frame's velocity and spin as vectors, and back: a zero vector gives a zero speed or rate.
+inline Vec3 BallVelocity(const BallFrame& f) { return VecScale(f.dir, f.speed); }
+inline Vec3 BallSpin(const BallFrame& f) { return VecScale(f.spinAxis, f.spinRate); }
+inline void BallSetVelocity(BallFrame& f, Vec3 v) {
+  f.speed = VecNormalize(v);
+  f.dir = v;
+}
+inline void BallSetSpin(BallFrame& f, Vec3 w) {
+  f.spinRate = VecNormalize(w);
+  f.spinAxis = w;
+}
+
 // The start of a ball's current motion phase, from which the motion laws and the predictions compute.
 struct BallMotion {
   Quat orient;

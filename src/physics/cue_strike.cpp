@@ -71,16 +71,6 @@ bool ContactAndLimits(const Stroke& k) {
   return true;
 }
 
-void SetVelocity(BallFrame& f, Vec3 v) {
-  f.speed = VecNormalize(v);
-  f.dir = v;
-}
-
-void SetSpin(BallFrame& f, Vec3 w) {
-  f.spinRate = VecNormalize(w);
-  f.spinAxis = w;
-}
-
 void StrikeClassify(BallFrame& f) {
   f.state = kBallSliding;
   if (f.speed <= 0.125) {
@@ -107,7 +97,7 @@ void StrikeResponse(BallFrame& f) {
   const double push = s.vN * p.y + s.tangent * t.y;
   const double spinLoss = push >= 0.0 ? s.clothHold * push : 0.0;
   w.y = std::fabs(w.y) > spinLoss ? w.y - std::copysign(spinLoss, w.y) : 0.0;
-  SetSpin(f, w);
+  BallSetSpin(f, w);
   if (s.vert < 0.0) {
     const double k = 1.0 - s.sinE * s.cosE * std::atan(std::fabs(s.vert) * 50.0) * 0.625;
     f.spinRate *= k * k;
@@ -129,12 +119,12 @@ void StrikeResponse(BallFrame& f) {
   v = VecAdd(v, VecScale(p, 0.1 * s.vN * VecSafeSqrt(1.0 - dp * dp)));
   if (v.y <= kJumpSpeed) {
     v.y = 0.0;
-    SetVelocity(f, v);
+    BallSetVelocity(f, v);
     StrikeClassify(f);
   } else {
     // The ball leaves the cloth upward.
     v.y = -v.y;
-    SetVelocity(f, v);
+    BallSetVelocity(f, v);
     f.state = kBallAirborne;
   }
 }
@@ -146,8 +136,8 @@ void MiscueResponse(BallFrame& f) {
   if (v.y > 0.0) v.y = 0.0;
   Vec3 pCrossT;
   VecCross(s.contactNormal, s.tangentDir, pCrossT);
-  SetVelocity(f, v);
-  SetSpin(f, VecScale(pCrossT, -2.5 * 0.06 * s.tangent));
+  BallSetVelocity(f, v);
+  BallSetSpin(f, VecScale(pCrossT, -2.5 * 0.06 * s.tangent));
   if (f.dir.y < 0.0) {
     f.state = kBallAirborne;
   } else {

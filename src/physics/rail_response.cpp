@@ -65,8 +65,8 @@ double BallCushionImpulse(BallFrame& frame, const Vec3& n) {
 }
 
 double BallRailImpulse(BallFrame& frame, const RailContact& contact) {
-  Vec3 v = VecScale(frame.dir, frame.speed);
-  const Vec3 w = VecScale(frame.spinAxis, frame.spinRate);
+  Vec3 v = BallVelocity(frame);
+  const Vec3 w = BallSpin(frame);
   if (contact.lowHeight && v.y < 0.0) v.y *= 1.0 - (kRailLowHeight - contact.height);
   const Vec3& e1 = contact.e1;
   const Vec3& e2 = contact.e2;
