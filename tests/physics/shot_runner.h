@@ -49,8 +49,8 @@ inline void ShotPlace(const std::vector<ShotBall>& balls) {
   PhysResetPredictions();
 }
 
-// A fresh physics with the standard table and the given balls on it.
-inline void ShotSetUp(const std::vector<ShotBall>& balls) {
+// A fresh physics on the standard table.
+inline void ShotResetPhysics() {
   PhysSim = PhysSimState{};
   PhysEvents = PhysEventList{};
   PhysScheduler = PhysSchedulerState{};
@@ -59,6 +59,11 @@ inline void ShotSetUp(const std::vector<ShotBall>& balls) {
   TableConditions = TableConditionsState{};
   PhysParamsStandard();
   TablePocketTermsReset();
+}
+
+// A fresh physics with the standard table and the given balls on it.
+inline void ShotSetUp(const std::vector<ShotBall>& balls) {
+  ShotResetPhysics();
   SoundEvents.requestCount = 0;
   ShotPlace(balls);
 }

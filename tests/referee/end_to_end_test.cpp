@@ -1,6 +1,8 @@
 // Shots simulated by the physics, event by event, into the recorder, and judged.
 #include "referee_fixture.h"
 
+#include "physics/shot_runner.h"
+
 #include "physics/clock.h"
 #include "physics/impact_sounds.h"
 #include "physics/motion.h"
@@ -18,14 +20,7 @@ class EndToEndTest : public RefereeTest {
  protected:
   void SetUp() override {
     RefereeTest::SetUp();
-    PhysSim = PhysSimState{};
-    PhysEvents = PhysEventList{};
-    PhysScheduler = PhysSchedulerState{};
-    TableGeometry = TableGeometryState{};
-    PocketModels = PocketModelsState{};
-    TableConditions = TableConditionsState{};
-    PhysParamsStandard();
-    TablePocketTermsReset();
+    ShotResetPhysics();
     PhysShot = PhysShotState{};
     PhysSound = PhysSoundState{};
     PhysShotBusy = false;
