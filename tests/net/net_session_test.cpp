@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -180,3 +181,47 @@ TEST(NetSessionList, NoHostMeansAnEmptyList) {
 }
 
 }  // namespace
+
+// A host in another process: it echoes each message back with "echo:" in front until told to stop.
+TEST(NetSessionTwoProcesses, AGuestJoinsAHostInAnotherProcessAndTheyTalk) {
+  const NetConfig config = LoopbackConfig();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    NetSessionState host;
+    host.config = config;
+    if (!NetHostSession(host, "across")) _exit(2);
+    std::vector<uint8_t> message;
+    for (int i = 0; i < 5000; ++i) {  // ten seconds at most
+      const NetReceiveResult result = NetReceive(host, message);
+      if (result == NetReceiveResult::Lost) break;
+      if (result == NetReceiveResult::Message) {
+        if (message == Bytes("stop")) break;
+        std::vector<uint8_t> echo = Bytes("echo:");
+        echo.insert(echo.end(), message.begin(), message.end());
+        NetSend(host, echo.data(), echo.size());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    NetClose(host);
+    _exit(0);
+  }
+  NetSessionState guest;
+  guest.config = config;
+  std::vector<NetSessionEntry> sessions;
+  for (int attempt = 0; attempt < 20 && sessions.empty(); ++attempt) sessions = NetListSessions(config, 100);
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].name, "across");
+  ASSERT_TRUE(NetJoinSession(guest, sessions[0]));
+  std::vector<uint8_t> message;
+  for (const char* text : {"break", "safety"}) {
+    ASSERT_TRUE(NetSend(guest, text, std::strlen(text)));
+    ASSERT_EQ(ReceiveWithin(guest, message, 2000), NetReceiveResult::Message);
+    EXPECT_EQ(message, Bytes(std::string("echo:") + text));
+  }
+  NetSend(guest, "stop", 4);
+  NetClose(guest);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
