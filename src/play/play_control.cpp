@@ -21,6 +21,8 @@
 #include "render/view.h"
 #include "ui/player_stats.h"
 
+#include <new>
+
 PlayControlState PlayControl;
 PlayStackState PlayStateStack;
 
@@ -246,6 +248,12 @@ void AbandonReplay(uint32_t current) {
 }
 
 }  // namespace
+
+void PlayControlReset() {
+  // The flags shared with other threads are atomics, so the record is made afresh rather than assigned.
+  PlayControl.~PlayControlState();
+  new (&PlayControl) PlayControlState();
+}
 
 void PlaySetPrompt(uint8_t prompt) {
   if (PlayControl.prompt == prompt) return;

@@ -143,6 +143,8 @@ struct PlayControlState {
   uint8_t endOfShotStep = 4;  // 4 idle
 };
 extern PlayControlState PlayControl;
+// Every field back to its start value (tests and a new session).
+void PlayControlReset();
 
 struct PlayStackState {
   std::array<uint32_t, kPlayStackCapacity> entries{};
