@@ -116,6 +116,85 @@ TEST_F(PlayControlTest, NestedMomentaryModesUnwindInOrder) {
   EXPECT_EQ(PlayStateStack.count, 0u);
 }
 
+TEST_F(PlayControlTest, EachMomentaryModeHeldAndReleased) {
+  const struct {
+    uint8_t key;
+    uint32_t held;
+  } cases[] = {{kF, PS_FORCE},       {kE, PS_ENGLISH},           {kB, PS_ELEVATION}, {0x2E, PS_VIEW_CENTER},
+               {kX, PS_MOMENTARY_OVERHEAD}, {kY, PS_MOMENTARY_USER}, {kS, PS_STROKE}};
+  Pass();
+  for (const auto& c : cases) {
+    ASSERT_EQ(state, PS_AIM);
+    Key(c.key, true);
+    Passes(2);
+    EXPECT_EQ(state, c.held) << int{c.key};
+    EXPECT_EQ(PlayStateStack.count, 1u);
+    Key(c.key, false);
+    Passes(2);
+    EXPECT_EQ(state, PS_AIM) << int{c.key};
+    EXPECT_EQ(PlayStateStack.count, 0u);
+  }
+  EXPECT_EQ(CamMoves.swapCount, 0u);
+  // V from the view: the look-at point slides while it is held.
+  Tap(kV);
+  ASSERT_EQ(state, PS_VIEW);
+  Key(kV, true);
+  Pass();
+  EXPECT_EQ(state, PS_VIEW_POINT);
+  const Vec3 lookAt = RefMatch.game.view.lookAt;
+  Move(20, 0);
+  Pass();
+  EXPECT_NE(RefMatch.game.view.lookAt, lookAt);
+  EXPECT_EQ(PlayControl.xMarkerShown, 1);
+  Key(kV, false);
+  Passes(2);
+  EXPECT_EQ(state, PS_VIEW);
+  EXPECT_EQ(PlayControl.xMarkerShown, 0);
+}
+
+TEST_F(PlayControlTest, ZoomViewLastsWhileTheButtonIsHeld) {
+  Pass();
+  const uint8_t prompt = PlayControl.prompt;
+  InputFeedMouseButton(0, true, PlatformTimeMs());
+  Pass();
+  EXPECT_EQ(PlayControl.zoomHeld, 1);
+  const double before = VecLength(VecSub(RefMatch.game.view.lookAt, ViewState.position));
+  Move(0, 20);  // pulled back: the camera moves in
+  Pass();
+  EXPECT_LT(VecLength(VecSub(RefMatch.game.view.lookAt, ViewState.position)), before);
+  EXPECT_EQ(PlayControl.hint, kHintZoomView);
+  InputFeedMouseButton(0, false, PlatformTimeMs());
+  Pass();
+  EXPECT_EQ(PlayControl.zoomHeld, 0);
+  EXPECT_EQ(PlayControl.prompt, prompt);
+}
+
+TEST_F(PlayControlTest, TheEnableMaskFollowsPlayModeShooterAndShot) {
+  auto enabled = [](int action) { return KeyActionEnabled(action); };
+  const struct {
+    RefPlayMode mode;
+    int player;
+    bool shot;
+    std::vector<int> off, on;
+  } cases[] = {
+      {kRefPracticeAlone, 0, false, {}, {5, 7, 10, 34, 39}},
+      {kRefPracticeAlone, 0, true, {7, 8, 9, 13, 14, 34, 35, 36, 38, 39, 40, 52, 53}, {5, 10, 11}},
+      {kRefTwoPlayers, 1, false, {5, 10, 34}, {7, 11, 39}},
+      {kRefVsComputer, 1, false, {5, 7, 9, 10, 28, 39}, {8, 11}},
+      {kRefVsComputer, 0, false, {5, 10, 34}, {7, 28, 39}},
+      {kRefSharkSkinsPlay, 0, false, {5, 10, 34, 52, 53}, {7, 39}},
+  };
+  for (const auto& c : cases) {
+    RefSetPlayMode(c.mode);
+    RefMatch.game.player = static_cast<int8_t>(c.player);
+    PhysShot.mode = c.shot ? kShotPlay : kShotIdle;
+    KeyActionMaskUpdate();
+    for (int a : c.off) EXPECT_FALSE(enabled(a)) << c.mode << " " << a;
+    for (int a : c.on) EXPECT_TRUE(enabled(a)) << c.mode << " " << a;
+  }
+  PhysShot.mode = kShotIdle;
+}
+
 TEST_F(PlayControlTest, AKeyPressedWhileReleasingIsPerformedFirst) {
   Pass();
   Key(kE, true);

@@ -10,6 +10,7 @@
 #include "physics/clock.h"
 #include "physics/impact_sounds.h"
 #include "physics/motion.h"
+#include "physics/rand.h"
 #include "physics/shot_control.h"
 #include "play/camera_moves.h"
 #include "play/cue_pose.h"
@@ -46,6 +47,7 @@ class PlayTest : public PlayInputTest {
     RefShot = RefShotState{};
     RefMasks = RefShotMasksState{};
     RefRacks = RefRackState{};
+    Random = RandomState{};  // the same rack in every test
     TableBalls = {};
     PostedCommandsReset();
     PlayControlReset();
