@@ -10,6 +10,7 @@ enum GameMessage : uint32_t {
 };
 
 enum AppWindowMessage : uint32_t {
+  WM_COMMAND = 0x111,  // a menu command: w the command id
   WM_USER_SHOW_DIALOG = 0x413,
   WM_USER_ASK_DIALOG = 0x414,
   WM_USER_ERROR_BOX = 0x416,
