@@ -1,10 +1,10 @@
 #include "render/disc.h"
 
-#include "display/palette.h"
-#include "render/pixel_view.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "display/palette.h"
+#include "render/pixel_view.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // them for one frame.
 #pragma once
 
-#include "physics/vec.h"
-
 #include <cstdint>
+
+#include "physics/vec.h"
 
 struct PixelFrame {
   uint8_t* bits = nullptr;  // row 0 of the viewport

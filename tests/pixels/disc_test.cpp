@@ -1,11 +1,11 @@
 #include "render/disc.h"
 
-#include "display/palette.h"
-#include "render/pixel_view.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "display/palette.h"
+#include "render/pixel_view.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int32_t ReferenceShade(const DiscCase& c, int32_t x, int32_t y) {
 }  // namespace
 
 TEST(Disc, AgreesWithEveryPixelReference) {
-  const DiscCase cases[] = {{0.5, 10.3, 10.7}, {1.0, 10.0, 10.0}, {2.7, 10.25, 9.6},  {8.0, 20.5, 20.5},
+  const DiscCase cases[] = {{0.5, 10.3, 10.7},  {1.0, 10.0, 10.0}, {2.7, 10.25, 9.6}, {8.0, 20.5, 20.5},
                             {20.0, 30.1, 29.9}, {13.3, 2.0, 30.0}, {9.0, 38.0, -3.0}, {6.5, 44.0, 37.0}};
   for (const DiscCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "r " << c.r << " at " << c.cx << "," << c.cy);
@@ -125,7 +125,7 @@ TEST(Disc, BelowOnePixelOnlyEdgePixels) {
 TEST(Disc, ClippedAtEveryEdgeOfTheView) {
   DiscCanvas canvas(20, 20);
   DrawDisc(Fixed(7), Fixed(1.5), Fixed(18.5), 0);  // over the left and bottom edges
-  DrawDisc(Fixed(7), Fixed(19.5), Fixed(0.5), 0);   // over the right and top edges
+  DrawDisc(Fixed(7), Fixed(19.5), Fixed(0.5), 0);  // over the right and top edges
   bool leftSpan = false;
   for (const auto& s : canvas.spans) leftSpan |= s.x0 == 0;
   EXPECT_TRUE(leftSpan);  // a span partly left of the view starts at column 0

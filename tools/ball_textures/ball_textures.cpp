@@ -11,9 +11,9 @@
 namespace {
 
 constexpr int kSize = 128;
-constexpr int kSamples = 4;            // per texel side, for the anti-aliasing
-constexpr double kUnit = 28.0;         // texels per font unit; a digit is 1 unit wide and 1.6 high
-constexpr double kHalfStroke = 0.12;   // font units
+constexpr int kSamples = 4;           // per texel side, for the anti-aliasing
+constexpr double kUnit = 28.0;        // texels per font unit; a digit is 1 unit wide and 1.6 high
+constexpr double kHalfStroke = 0.12;  // font units
 constexpr unsigned char kInk = 24, kPaper = 255;
 
 struct Point {
@@ -25,17 +25,34 @@ using Stroke = std::vector<Point>;
 const std::vector<Stroke>& Glyph(int digit) {
   static const std::vector<std::vector<Stroke>> glyphs = [] {
     std::vector<std::vector<Stroke>> g(10);
-    g[0] = {{{0.5, 0}, {0.85, 0.2}, {0.9, 0.8}, {0.85, 1.4}, {0.5, 1.6}, {0.15, 1.4}, {0.1, 0.8}, {0.15, 0.2},
-             {0.5, 0}}};
+    g[0] = {
+        {{0.5, 0}, {0.85, 0.2}, {0.9, 0.8}, {0.85, 1.4}, {0.5, 1.6}, {0.15, 1.4}, {0.1, 0.8}, {0.15, 0.2}, {0.5, 0}}};
     g[1] = {{{0.2, 0.35}, {0.55, 0}, {0.55, 1.6}}, {{0.2, 1.6}, {0.9, 1.6}}};
     g[2] = {{{0.1, 0.3}, {0.35, 0}, {0.7, 0}, {0.9, 0.25}, {0.9, 0.55}, {0.1, 1.6}, {0.9, 1.6}}};
     g[3] = {{{0.1, 0.15}, {0.35, 0}, {0.7, 0}, {0.9, 0.2}, {0.9, 0.55}, {0.65, 0.78}, {0.35, 0.78}},
             {{0.65, 0.78}, {0.9, 1.0}, {0.9, 1.4}, {0.7, 1.6}, {0.3, 1.6}, {0.1, 1.45}}};
     g[4] = {{{0.7, 1.6}, {0.7, 0}, {0.1, 1.1}, {0.95, 1.1}}};
-    g[5] = {{{0.85, 0}, {0.15, 0}, {0.1, 0.75}, {0.55, 0.65}, {0.85, 0.85}, {0.9, 1.25}, {0.65, 1.6}, {0.3, 1.6},
+    g[5] = {{{0.85, 0},
+             {0.15, 0},
+             {0.1, 0.75},
+             {0.55, 0.65},
+             {0.85, 0.85},
+             {0.9, 1.25},
+             {0.65, 1.6},
+             {0.3, 1.6},
              {0.1, 1.45}}};
-    g[6] = {{{0.8, 0.1}, {0.55, 0}, {0.3, 0.05}, {0.1, 0.45}, {0.1, 1.3}, {0.35, 1.6}, {0.65, 1.6}, {0.9, 1.3},
-             {0.9, 1.0}, {0.65, 0.75}, {0.35, 0.75}, {0.1, 1.0}}};
+    g[6] = {{{0.8, 0.1},
+             {0.55, 0},
+             {0.3, 0.05},
+             {0.1, 0.45},
+             {0.1, 1.3},
+             {0.35, 1.6},
+             {0.65, 1.6},
+             {0.9, 1.3},
+             {0.9, 1.0},
+             {0.65, 0.75},
+             {0.35, 0.75},
+             {0.1, 1.0}}};
     g[7] = {{{0.1, 0}, {0.9, 0}, {0.4, 1.6}}};
     g[8] = {{{0.5, 0}, {0.85, 0.2}, {0.85, 0.55}, {0.5, 0.78}, {0.15, 0.55}, {0.15, 0.2}, {0.5, 0}},
             {{0.5, 0.78}, {0.9, 1.05}, {0.9, 1.38}, {0.5, 1.6}, {0.1, 1.38}, {0.1, 1.05}, {0.5, 0.78}}};
@@ -72,7 +89,8 @@ std::vector<Stroke> NumberStrokes(int number) {
     }
     x += (1 + gap) * kUnit;
   }
-  if (number == 6 || number == 9) out.push_back({{left + 0.1 * kUnit, top + 1.9 * kUnit}, {left + 0.9 * kUnit, top + 1.9 * kUnit}});
+  if (number == 6 || number == 9)
+    out.push_back({{left + 0.1 * kUnit, top + 1.9 * kUnit}, {left + 0.9 * kUnit, top + 1.9 * kUnit}});
   return out;
 }
 
