@@ -155,47 +155,48 @@ void AddUsers(std::vector<DlgTemplate>& all) {
 }
 
 void AddGameSetup(std::vector<DlgTemplate>& all) {
-  DlgTemplate t{154, "Game Setup", 330, 228, {}};
+  DlgTemplate t{154, "Game Setup", 300, 214, {}};
   auto add = [&](DlgControlTemplate c) { t.controls.push_back(std::move(c)); };
-  add({-1, K::Static, "Play", 7, 5, 100, 10});
+  add({-1, K::Static, "Play", 7, 5, 90, 10});
   const std::pair<int32_t, const char*> play[] = {{1012, "Another Player"},   {1013, "Remote Player"},
                                                   {1014, "Computer Player"},  {1015, "Trick/Setup Shots"},
                                                   {1064, "Practice by Myself"}, {1022, "Shark Skins "}};
-  int16_t y = 17;
+  int16_t y = 16;
   for (const auto& [id, text] : play) {
-    add({id, K::Radio, text, 10, y, 95, 11, id == 1012 ? uint32_t{kDlgGroup} : 0u});
-    y = static_cast<int16_t>(y + 13);
+    add({id, K::Radio, text, 7, y, 90, 11, id == 1012 ? uint32_t{kDlgGroup} : 0u});
+    y = static_cast<int16_t>(y + 12);
   }
-  add({-1, K::Static, "Game", 112, 5, 100, 10, kDlgGroup});
+  add({-1, K::Static, "Game", 100, 5, 90, 10, kDlgGroup});
   const std::pair<int32_t, const char*> games[] = {
       {1018, "Nine Ball"},    {1016, "Straight Pool"},          {1019, "Rotation"},
       {1027, "Three Ball"},   {1025, "Six Ball"},               {1026, "Ten Ball"},
       {1029, "Eight Ball (APA Rules)"}, {1017, "Eight Ball (BCA Rules)"}, {1023, "Eight Ball (American Bar)"},
       {1024, "Eight Ball (English Pub)"}, {1032, "Bank Pool"},   {1028, "One Pocket"}};
   for (size_t i = 0; i < std::size(games); ++i) {
-    const auto col = static_cast<int16_t>(i < 6 ? 115 : 215);
-    const auto row = static_cast<int16_t>(17 + 13 * (i % 6));
-    add({games[i].first, K::Radio, games[i].second, col, row, 110, 11, i == 0 ? uint32_t{kDlgGroup} : 0u});
+    const auto col = static_cast<int16_t>(i < 6 ? 100 : 180);
+    const auto row = static_cast<int16_t>(16 + 12 * (i % 6));
+    add({games[i].first, K::Radio, games[i].second, col, row, i < 6 ? int16_t{78} : int16_t{115}, 11,
+         i == 0 ? uint32_t{kDlgGroup} : 0u});
   }
-  add({-1, K::Static, "Games Per &Match:", 10, 100, 80, 10, kDlgGroup});
-  add({1020, K::Edit, "", 90, 98, 24, 13, kDlgRight, 7});
-  add({-1, K::Static, "&Straight Pool Points:", 130, 100, 90, 10});
-  add({1021, K::Edit, "", 220, 98, 24, 13, kDlgRight | kDlgDisabled | kDlgReadOnly, 7});
-  add({-1, K::Static, "Table", 7, 120, 100, 10});
-  add({1103, K::Radio, "&Amateur", 10, 132, 60, 11, kDlgGroup});
-  add({1104, K::Radio, "P&ro", 75, 132, 60, 11});
-  add({1105, K::Radio, "&Champ", 140, 132, 60, 11});
+  add({-1, K::Static, "Games Per &Match:", 7, 94, 75, 10, kDlgGroup});
+  add({1020, K::Edit, "", 82, 92, 24, 13, kDlgRight, 7});
+  add({-1, K::Static, "&Straight Pool Points:", 120, 94, 90, 10});
+  add({1021, K::Edit, "", 210, 92, 24, 13, kDlgRight | kDlgDisabled | kDlgReadOnly, 7});
+  add({-1, K::Static, "Table", 7, 112, 90, 10});
+  add({1103, K::Radio, "&Amateur", 7, 123, 60, 11, kDlgGroup});
+  add({1104, K::Radio, "P&ro", 70, 123, 60, 11});
+  add({1105, K::Radio, "&Champ", 133, 123, 60, 11});
   const std::pair<int32_t, const char*> sliders[] = {
       {1108, "Table Speed:"}, {1111, "Rail Speed:"}, {1109, "Pocket Size:"}, {1110, "Pocket Cut:"}};
-  y = 148;
+  y = 138;
   for (const auto& [id, text] : sliders) {
-    add({-1, K::Static, text, 10, static_cast<int16_t>(y + 2), 55, 10, kDlgGroup});
-    add({id, K::Trackbar, "", 68, y, 180, 13});
-    y = static_cast<int16_t>(y + 15);
+    add({-1, K::Static, text, 7, static_cast<int16_t>(y + 2), 55, 10, kDlgGroup});
+    add({id, K::Trackbar, "", 62, y, 160, 12});
+    y = static_cast<int16_t>(y + 14);
   }
-  add({1201, K::Static, "Table setting has been customized", 10, 210, 160, 10});
-  add({kOk, K::Button, "&New Game", 256, 188, 66, 14, kDlgDefault | kDlgDisabled | kDlgGroup});
-  add({kCancel, K::Button, "Cancel", 256, 207, 66, 14});
+  add({1201, K::Static, "Table setting has been customized", 7, 197, 160, 10});
+  add({kOk, K::Button, "&New Game", 232, 176, 61, 14, kDlgDefault | kDlgDisabled | kDlgGroup});
+  add({kCancel, K::Button, "Cancel", 232, 194, 61, 14});
   all.push_back(std::move(t));
 }
 
