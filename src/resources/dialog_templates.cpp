@@ -233,6 +233,25 @@ void AddPreferences(std::vector<DlgTemplate>& all) {
                   {1006, K::CheckBox, "&Auto Zoom Out", 7, 35, 216, 11}}});
 }
 
+void AddFileBrowser(std::vector<DlgTemplate>& all) {
+  all.push_back({9001, "Open", 300, 200,
+                 {{-1, K::Static, "Look in:", 7, 7, 40, 10},
+                  {9010, K::Static, "", 47, 7, 246, 10},
+                  {9011, K::ListBox, "", 7, 20, 286, 110},
+                  {-1, K::Static, "File name:", 7, 139, 45, 10},
+                  {9012, K::Edit, "", 55, 137, 180, 13, 0, 255},
+                  {-1, K::Static, "Files of type:", 7, 156, 50, 10},
+                  {9013, K::ListBox, "", 55, 155, 180, 38},
+                  {kOk, K::Button, "OK", 243, 137, 50, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 243, 155, 50, 14}}});
+  all.push_back(Message(9002, "File Not Found",
+                        {{kTextField, ""}, {-1, "The file or folder cannot be found. Check the name and try again."}},
+                        kOkOnly));
+  all.push_back(Message(9003, "Save As",
+                        {{kTextField, ""}, {-1, "This file already exists. Do you want to replace it?"}},
+                        {{kOk, "Yes"}, {kCancel, "No"}}));
+}
+
 const std::map<uint16_t, DlgTemplate>& Templates() {
   static const std::map<uint16_t, DlgTemplate> templates = [] {
     std::vector<DlgTemplate> all;
@@ -240,6 +259,7 @@ const std::map<uint16_t, DlgTemplate>& Templates() {
     AddUsers(all);
     AddGameSetup(all);
     AddPreferences(all);
+    AddFileBrowser(all);
     std::map<uint16_t, DlgTemplate> byId;
     for (DlgTemplate& t : all) byId.emplace(t.id, std::move(t));
     return byId;
