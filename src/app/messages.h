@@ -4,8 +4,11 @@
 #include <cstdint>
 
 enum GameMessage : uint32_t {
+  GM_EXIT = 0x805,
   GM_RESUME = 0x809,
+  GM_PREFERENCES = 0x80C,  // l: a PrefOptions* the handler takes over (delete)
   GM_CHANGE_TURN = 0x80E,
+  GM_TABLE_OPTIONS = 0x81B,
   GM_SYNC = 0x824,
 };
 
