@@ -1,6 +1,8 @@
 // Message numbers of the two queues: game messages to the game thread, window messages to the main window.
 #pragma once
 
+#include "platform/window_messages.h"
+
 #include <cstdint>
 
 enum GameMessage : uint32_t {
@@ -13,7 +15,6 @@ enum GameMessage : uint32_t {
 };
 
 enum AppWindowMessage : uint32_t {
-  WM_COMMAND = 0x111,  // a menu command: w the command id
   WM_USER_SHOW_DIALOG = 0x413,
   WM_USER_ASK_DIALOG = 0x414,
   WM_USER_ERROR_BOX = 0x416,

@@ -3,6 +3,7 @@
 // the user did through the DlgInput* functions below and reads the state to draw it. UI thread only.
 #pragma once
 
+#include "platform/window_messages.h"
 #include "resources/dialog_templates.h"
 
 #include <cstdint>
@@ -13,17 +14,6 @@
 
 struct DlgWindow;
 using DlgProcedure = intptr_t (*)(DlgWindow* dialog, uint32_t message, uintptr_t w, intptr_t l);
-
-// Messages a procedure receives.
-inline constexpr uint32_t WM_DESTROY = 0x0002;
-inline constexpr uint32_t WM_SHOWWINDOW = 0x0018;
-inline constexpr uint32_t WM_NOTIFY = 0x004E;
-inline constexpr uint32_t WM_INITDIALOG = 0x0110;
-inline constexpr uint32_t WM_COMMAND = 0x0111;
-inline constexpr uint32_t WM_TIMER = 0x0113;
-inline constexpr uint32_t WM_HSCROLL = 0x0114;
-inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
-inline constexpr uint32_t WM_USER = 0x0400;
 
 inline constexpr int32_t IDOK = 1;
 inline constexpr int32_t IDCANCEL = 2;

@@ -124,13 +124,13 @@ TEST_F(RackTest, AThirdFoulLossAsksTheIncomingShooterForPocketsInARemoteMatch) {
   RefMatch.game.player = 0;  // the local player fouls the third time: the remote side shoots next
   RefThreeFoulLoss(kRefOnePocket);
   EXPECT_EQ(RefMatch.game.player, 1);
-  EXPECT_TRUE(InputDispatch.postedCommands.empty());
+  EXPECT_TRUE(PostedCommands().empty());
 
   Match(kRefOnePocket, kRefRemote);
   RefMatch.game.player = 1;  // the remote side fouls: the local player is asked
   RefThreeFoulLoss(kRefOnePocket);
   EXPECT_EQ(RefMatch.game.player, 0);
-  EXPECT_EQ(InputDispatch.postedCommands, std::vector<int>{108});
+  EXPECT_EQ(PostedCommands(), std::vector<int>{108});
 }
 
 TEST_F(RackTest, NoRackForAnUnknownGameType) {
