@@ -13,7 +13,7 @@ class PlayControlTest : public PlayTest {
  protected:
   // Aims at the apex ball and plays a firm stroke; returns with the balls rolling.
   void Shoot() {
-    Passes(2);
+    UntilAim();
     AimAt(std::atan2(TableBalls[1].pos.x - TableBalls[0].pos.x, TableBalls[1].pos.z - TableBalls[0].pos.z));
     Stroke(3.0);
     ASSERT_EQ(state, PS_BALLS_MOVING);
@@ -52,7 +52,7 @@ TEST_F(PlayControlTest, StackOperations) {
 }
 
 TEST_F(PlayControlTest, HostileStatesAreRefused) {
-  Pass();
+  UntilAim();
   ASSERT_EQ(state, PS_AIM);
   EXPECT_EQ(PlayStateOnSetState(state, 35), PS_AIM);
   EXPECT_EQ(PlayStateOnSetState(state, -1), PS_AIM);
@@ -75,7 +75,7 @@ TEST_F(PlayControlTest, HostileStatesAreRefused) {
 }
 
 TEST_F(PlayControlTest, ADialogParksPlayUnderTheOverheadViewAndReturns) {
-  Pass();
+  UntilAim();
   const Vec3 position = ViewState.position, view = ViewState.view;
   state = PlayStateOnDialogOpen(state, 1);
   EXPECT_EQ(state, PS_PARKED);
@@ -89,7 +89,7 @@ TEST_F(PlayControlTest, ADialogParksPlayUnderTheOverheadViewAndReturns) {
 }
 
 TEST_F(PlayControlTest, NestedMomentaryModesUnwindInOrder) {
-  Pass();
+  UntilAim();
   ASSERT_EQ(state, PS_AIM);
   Key(kE, true);
   Pass();
@@ -122,7 +122,7 @@ TEST_F(PlayControlTest, EachMomentaryModeHeldAndReleased) {
     uint32_t held;
   } cases[] = {{kF, PS_FORCE},       {kE, PS_ENGLISH},           {kB, PS_ELEVATION}, {0x2E, PS_VIEW_CENTER},
                {kX, PS_MOMENTARY_OVERHEAD}, {kY, PS_MOMENTARY_USER}, {kS, PS_STROKE}};
-  Pass();
+  UntilAim();
   for (const auto& c : cases) {
     ASSERT_EQ(state, PS_AIM);
     Key(c.key, true);
@@ -130,7 +130,7 @@ TEST_F(PlayControlTest, EachMomentaryModeHeldAndReleased) {
     EXPECT_EQ(state, c.held) << int{c.key};
     EXPECT_EQ(PlayStateStack.count, 1u);
     Key(c.key, false);
-    Passes(2);
+    UntilAim();
     EXPECT_EQ(state, PS_AIM) << int{c.key};
     EXPECT_EQ(PlayStateStack.count, 0u);
   }
@@ -153,7 +153,7 @@ TEST_F(PlayControlTest, EachMomentaryModeHeldAndReleased) {
 }
 
 TEST_F(PlayControlTest, ZoomViewLastsWhileTheButtonIsHeld) {
-  Pass();
+  UntilAim();
   const uint8_t prompt = PlayControl.prompt;
   InputFeedMouseButton(0, true, PlatformTimeMs());
   Pass();
@@ -196,7 +196,7 @@ TEST_F(PlayControlTest, TheEnableMaskFollowsPlayModeShooterAndShot) {
 }
 
 TEST_F(PlayControlTest, AKeyPressedWhileReleasingIsPerformedFirst) {
-  Pass();
+  UntilAim();
   Key(kE, true);
   Pass();
   ASSERT_EQ(state, PS_ENGLISH);
@@ -210,7 +210,7 @@ TEST_F(PlayControlTest, AKeyPressedWhileReleasingIsPerformedFirst) {
 }
 
 TEST_F(PlayControlTest, MomentaryOverheadSwapsTheViewInAndBack) {
-  Pass();
+  UntilAim();
   const Vec3 position = ViewState.position, right = ViewState.right;
   const int32_t cx = ViewState.projCentreX;
   Key(kX, true);
@@ -231,7 +231,7 @@ TEST_F(PlayControlTest, MomentaryOverheadSwapsTheViewInAndBack) {
 }
 
 TEST_F(PlayControlTest, BallInHandStopsAtTheHeadString) {
-  Pass();
+  UntilAim();
   ASSERT_EQ(RefMatch.game.flags & kRefFlagBehindHeadString, kRefFlagBehindHeadString);
   Key(kM, true);
   Passes(2);
@@ -254,11 +254,12 @@ TEST_F(PlayControlTest, UndoAfterTheShotTakesItBack) {
   const RefGameState game = RefMatch.game;
   Shoot();
   UntilTurn();
+  UntilAim();  // keys wait for the camera's flight
   ASSERT_NE(Positions(), before);
   Tap(kU);
   EXPECT_EQ(state, PS_BALLS_MOVING);  // winding back
   UntilTurn();
-  Passes(3);
+  UntilAim();
   EXPECT_EQ(state, PS_AIM);
   EXPECT_EQ(Positions(), before);
   EXPECT_EQ(RefMatch.game.flags, game.flags);
@@ -274,7 +275,7 @@ TEST_F(PlayControlTest, UndoWhileTheBallsRollRewindsAtOnce) {
   ASSERT_EQ(state, PS_BALLS_MOVING);
   Tap(kU);
   UntilTurn();
-  Passes(3);
+  UntilAim();
   EXPECT_EQ(state, PS_AIM);
   EXPECT_EQ(Positions(), before);
   EXPECT_EQ(PlayStateStack.count, 0u);
@@ -292,7 +293,7 @@ TEST_F(PlayControlTest, ARefusedUndoDuringTheShotStillTakesItBack) {
   EXPECT_EQ(PlayControl.skipShot, 1u);
   Key(kU, false);
   UntilTurn();
-  Passes(3);
+  UntilAim();
   EXPECT_EQ(state, PS_AIM);
   EXPECT_EQ(Positions(), before);
   EXPECT_EQ(RefMatch.game.flags, flags);
@@ -303,6 +304,7 @@ TEST_F(PlayControlTest, ARefusedUndoDuringTheShotStillTakesItBack) {
 TEST_F(PlayControlTest, ReplayShowsTheShotAgainAndJudgesIt) {
   Shoot();
   UntilTurn();
+  UntilAim();
   const auto after = Positions();
   const RefGameState game = RefMatch.game;
   Key(kR, true);
@@ -310,7 +312,8 @@ TEST_F(PlayControlTest, ReplayShowsTheShotAgainAndJudgesIt) {
   EXPECT_EQ(state, PS_BALLS_MOVING);  // winding back
   EXPECT_EQ(PlayControl.replayCount, 2);
   Key(kR, false);
-  UntilTurn();  // the rewind, then the replayed shot, judged again
+  UntilTurn();  // the rewind, the stroke shown again, then the replayed shot, judged again
+  UntilAim();
   EXPECT_EQ(Positions(), after);
   EXPECT_EQ(RefMatch.game.player, game.player);
   EXPECT_EQ(RefMatch.game.flags, game.flags);
@@ -322,7 +325,7 @@ TEST_F(PlayControlTest, ReplayShowsTheShotAgainAndJudgesIt) {
 }
 
 TEST_F(PlayControlTest, UndoAndReplayWaitForTheFirstShot) {
-  Pass();
+  UntilAim();
   Tap(kU);
   Tap(kR);
   EXPECT_EQ(state, PS_AIM);
@@ -362,7 +365,7 @@ TEST_F(PlayControlTest, ANewMatchTakesItsSnapshotAtTheNextStep) {
 }
 
 TEST_F(PlayControlTest, LeavingAReplayBeforeItsShotClearsTheBusyMark) {
-  Pass();
+  UntilAim();
   PhysShotBusy = true;  // as while the replay's stroke is shown
   state = PlayStateOnNewTurn(PS_REPLAY);  // say a re-rack answered a decision
   EXPECT_FALSE(PhysShotBusy);

@@ -98,12 +98,17 @@ class PlayTest : public PlayInputTest {
   void Passes(int n, uint32_t ms = 16) {
     for (int i = 0; i < n; ++i) Pass(ms);
   }
-  // Passes until the balls have stopped and the next turn has begun.
+  // Passes until aiming (the camera's flight to the cue ball done).
+  void UntilAim(int limit = 400) {
+    for (int i = 0; i < limit && state != PS_AIM; ++i) Pass();
+  }
+  // Passes until the balls have stopped and the next turn has begun (through a take-back or replay).
   void UntilTurn(int limit = 5000) {
-    for (int i = 0; i < limit && (PhysShot.mode != kShotIdle || endOfShotPending || PlayControl.endOfShotStep != 4);
-         ++i) {
-      Pass();
-    }
+    auto busy = [this] {
+      return PhysShot.mode != kShotIdle || endOfShotPending || PlayControl.endOfShotStep != 4 ||
+             (state >= PS_UNDO_ENTER && state <= PS_REPLAY);
+    };
+    for (int i = 0; i < limit && busy(); ++i) Pass();
   }
 
   static void Key(uint8_t scan, bool down) { InputFeedKey(scan, down, PlatformTimeMs()); }
