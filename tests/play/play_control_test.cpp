@@ -18,11 +18,6 @@ class PlayControlTest : public PlayTest {
     Stroke(3.0);
     ASSERT_EQ(state, PS_BALLS_MOVING);
   }
-  static std::array<Vec3, kBallCount> Positions() {
-    std::array<Vec3, kBallCount> p;
-    for (int n = 0; n < kBallCount; ++n) p[n] = TableBalls[n].pos;
-    return p;
-  }
 };
 
 TEST_F(PlayControlTest, StackOperations) {
@@ -279,6 +274,23 @@ TEST_F(PlayControlTest, UndoWhileTheBallsRollRewindsAtOnce) {
   EXPECT_EQ(state, PS_AIM);
   EXPECT_EQ(Positions(), before);
   EXPECT_EQ(PlayStateStack.count, 0u);
+}
+
+// With the tracking lines on, the frames drawn during the rewind must not get the interrupted shot judged.
+TEST_F(PlayControlTest, UndoWithTrackingLinesOnDoesNotJudgeTheInterruptedShot) {
+  Tap(0x14);  // T
+  ASSERT_EQ(PlayControl.trackingLines, 1);
+  const auto before = Positions();
+  const RefGameState game = RefMatch.game;
+  Shoot();
+  Passes(20);
+  Tap(kU);
+  UntilTurn();
+  UntilAim();
+  EXPECT_EQ(Positions(), before);
+  EXPECT_EQ(RefMatch.game.flags, game.flags);
+  EXPECT_EQ(RefMatch.game.player, game.player);
+  EXPECT_TRUE(PostedCommands().empty());
 }
 
 // A rewind refused while the shot still runs: the shot is finished unjudged and then taken back.

@@ -17,6 +17,7 @@
 #include "play/input_dispatch.h"
 #include "play/play_control.h"
 #include "play/play_handlers.h"
+#include "play/tracking_lines.h"
 #include "referee/ball_masks.h"
 #include "referee/match_state.h"
 #include "referee/racks.h"
@@ -93,6 +94,8 @@ class PlayTest : public PlayInputTest {
       CamOverheadStep();
       PlayControl.redraw = 1;
     }
+    // The frame: the tracking lines are drawn after the scene.
+    if (PlayControl.redraw || PhysShot.mode != kShotIdle) PlayTrackingLinesDraw();
     PlayControl.redraw = 0;
   }
   void Passes(int n, uint32_t ms = 16) {
@@ -156,6 +159,12 @@ class PlayTest : public PlayInputTest {
       Pass(0);
     }
     Key(play_keys::kS, false);
+  }
+
+  static std::array<Vec3, kBallCount> Positions() {
+    std::array<Vec3, kBallCount> p;
+    for (int n = 0; n < kBallCount; ++n) p[n] = TableBalls[n].pos;
+    return p;
   }
 
   uint32_t ReadInput() {
