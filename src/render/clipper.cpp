@@ -4,6 +4,7 @@
 #include "render/renderer_calls.h"
 #include "render/view.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -108,6 +109,28 @@ DrawVertex** FrontList(DrawVertex* vertices, int32_t n) {
   return Clipper.frontList.data();
 }
 
+// The face's vertices with their (u, v) pairs as attributes.
+DrawVertex** FaceList(const SceneFaceCompanion& face, DrawVertex* vertices) {
+  const uint32_t n = std::min<uint32_t>(face.vertexCount, kClipCapacity);
+  for (uint32_t i = 0; i < n; ++i) {
+    const SceneTexVertex& ref = face.vertices[i];
+    Clipper.frontUV[i] = {ref.u, ref.v};
+    DrawVertex* v = &vertices[ref.index];
+    v->attributes = Clipper.frontUV[i].data();
+    Clipper.frontList[i] = v;
+  }
+  return Clipper.frontList.data();
+}
+
+void DrawWithMaterial(DrawVertex** list, int32_t n, const SceneMaterial& m) {
+  if (m.type == kSceneMaterialFlat || !ViewState.texturedDraw)
+    DrawClipPolyFlat(list, n, m.colour);
+  else if (m.type == kSceneMaterialTextured)
+    DrawClipPolyTexture(list, n, m.texture);
+  else
+    DrawClipPolyTextureTrans(list, n, m.texture);
+}
+
 }  // namespace
 
 void DrawProjectVertex(DrawVertex& v) {
@@ -168,3 +191,15 @@ void DrawPolyFlatIndexed(DrawVertex* vertices, int32_t n, uint32_t paletteIndex)
 }
 
 void DrawPolyGouraudDither(DrawVertex* vertices, int32_t n) { DrawClipPolyGouraudDither(FrontList(vertices, n), n); }
+
+void DrawPolyMaterial(DrawVertex* vertices, int32_t n, const SceneMaterial& material) {
+  DrawWithMaterial(FrontList(vertices, n), n, material);
+}
+
+void DrawFace(const SceneFaceCompanion& face, DrawVertex* vertices) {
+  DrawWithMaterial(FaceList(face, vertices), static_cast<int32_t>(face.vertexCount), *face.material);
+}
+
+void DrawFaceShaded(const SceneFaceCompanion& face, DrawVertex* vertices, RndSpanRoutine spans) {
+  DrawClipPolyShaded(FaceList(face, vertices), static_cast<int32_t>(face.vertexCount), face.material->colour, spans);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "render/rnd_abi.h"
+#include "render/scene_file.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,7 @@ struct ClipperState {
   uint32_t planes = 0;  // frustum planes still to clip against
   ClipAttributes kind = ClipAttributes::None;
   std::array<DrawVertex*, kClipCapacity> frontList{};  // the front-ends' pointer list
+  std::array<std::array<float, 2>, kClipCapacity> frontUV{};  // a face's (u, v) pairs, one per vertex
 };
 extern ClipperState Clipper;
 
@@ -43,5 +45,11 @@ void DrawProjectVertex(DrawVertex& v);
 // 1 when the first three vertices wind the visible way round (or the polygon is edge-on).
 bool DrawFacesViewer(DrawVertex* const* list);
 
+// A scene face over its object's vertex array: flat in the material colour, or textured while textures are
+// drawn; the shaded form hands the span routine its rows.
+void DrawFace(const SceneFaceCompanion& face, DrawVertex* vertices);
+void DrawFaceShaded(const SceneFaceCompanion& face, DrawVertex* vertices, RndSpanRoutine spans);
+// Contiguous vertex arrays.
 void DrawPolyFlatIndexed(DrawVertex* vertices, int32_t n, uint32_t paletteIndex);
 void DrawPolyGouraudDither(DrawVertex* vertices, int32_t n);
+void DrawPolyMaterial(DrawVertex* vertices, int32_t n, const SceneMaterial& material);

@@ -181,3 +181,41 @@ TEST_F(Clipping, FrontEndsAndTheCapacity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Clipping, FacesDrawFlatWithTexturesOffAndByMaterialTypeWithThemOn) {
+  DrawVertex v[4] = {Vertex(0, 0, 10), Vertex(0, 1, 10), Vertex(1, 0, 10), Vertex(5, 5, 10)};
+  SceneTexVertex refs[3] = {{0, 0.0f, 0.0f}, {1, 0.0f, 1.0f}, {2, 1.0f, 0.0f}};
+  SceneMaterial material{kSceneMaterialTextured, 17, 0x30201};
+  const SceneFaceCompanion face{3, refs, &material};
+  const struct {
+    uint8_t textured;
+    uint32_t type;
+    const char* call;
+  } cases[] = {{0, kSceneMaterialTextured, "Flat"},
+               {1, kSceneMaterialFlat, "Flat"},
+               {1, kSceneMaterialTextured, "Texture"},
+               {1, kSceneMaterialTransparent, "TextureTrans"}};
+  for (const auto& c : cases) {
+    Recorder.calls.clear();
+    ViewState.texturedDraw = c.textured;
+    material.type = c.type;
+    DrawFace(face, v);
+    ASSERT_EQ(Recorder.Names(), std::vector<std::string>{c.call});
+    EXPECT_EQ(Recorder.calls[0].words[1], std::string(c.call) == "Flat" ? 17 : 0x30201);
+  }
+  // The face's (u, v) pairs reach the renderer with its vertices.
+  const std::vector<int64_t>& w = Recorder.calls[0].words;
+  EXPECT_EQ(std::bit_cast<float>(static_cast<uint32_t>(w[2 + 5 * 1 + 4])), 1.0f);
+  Recorder.calls.clear();
+  DrawFaceShaded(face, v, nullptr);
+  EXPECT_EQ(Recorder.Names(), std::vector<std::string>{"Shaded"});
+  EXPECT_EQ(Recorder.calls[0].words[1], 17);
+  Recorder.calls.clear();
+  ViewState.texturedDraw = 0;
+  DrawPolyMaterial(v, 3, material);
+  EXPECT_EQ(Recorder.Names(), std::vector<std::string>{"Flat"});
+}
+
+}  // namespace
