@@ -252,6 +252,30 @@ void AddFileBrowser(std::vector<DlgTemplate>& all) {
                         {{kOk, "Yes"}, {kCancel, "No"}}));
 }
 
+// Remote play: the connection, create or connect, the session's name, the sessions found.
+void AddRemotePlay(std::vector<DlgTemplate>& all) {
+  all.push_back({129, "Choose Connection Mechanism", 200, 100,
+                 {{-1, K::Static, "Connect by:", 7, 7, 120, 10},
+                  {1025, K::ListBox, "", 7, 19, 128, 74},
+                  {kOk, K::Button, "OK", 143, 19, 50, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 143, 38, 50, 14}}});
+  all.push_back({146, "Create Game or Connect to Game?", 180, 48,
+                 {{-1, K::Static, "Create a new game, or connect to one that is waiting?", 7, 7, 166, 10},
+                  {1005, K::Button, "Create", 30, 26, 55, 14, kDlgDefault},
+                  {1006, K::Button, "Connect", 95, 26, 55, 14}}});
+  all.push_back({109, "Enter Network Game Name", 180, 58,
+                 {{-1, K::Static, "Game name:", 7, 9, 45, 10},
+                  {1011, K::Edit, "", 55, 7, 118, 13, 0, 31},
+                  {kOk, K::Button, "OK", 36, 34, 50, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 94, 34, 50, 14}}});
+  all.push_back({130, "Select Session", 200, 100,
+                 {{-1, K::Static, "Games waiting:", 7, 7, 120, 10},
+                  {1024, K::ListBox, "", 7, 19, 128, 74},
+                  {kOk, K::Button, "OK", 143, 19, 50, 14, kDlgDefault},
+                  {1215, K::Button, "Refresh", 143, 38, 50, 14},
+                  {kCancel, K::Button, "Cancel", 143, 57, 50, 14}}});
+}
+
 const std::map<uint16_t, DlgTemplate>& Templates() {
   static const std::map<uint16_t, DlgTemplate> templates = [] {
     std::vector<DlgTemplate> all;
@@ -260,6 +284,7 @@ const std::map<uint16_t, DlgTemplate>& Templates() {
     AddGameSetup(all);
     AddPreferences(all);
     AddFileBrowser(all);
+    AddRemotePlay(all);
     std::map<uint16_t, DlgTemplate> byId;
     for (DlgTemplate& t : all) byId.emplace(t.id, std::move(t));
     return byId;

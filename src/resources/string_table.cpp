@@ -20,6 +20,8 @@ constexpr std::pair<uint32_t, std::string_view> kStrings[] = {
     {96,
      "The registry is damaged.\nRemove existing version using Add/Remove Programs in Control Panel.\nRe-Install "
      "Zandrel 2 from the CDROM"},
+    {97, "Can't connect to session.\nAborting remote play."},
+    {98, "Can't create player for this session.\nAborting remote play."},
     {102, "Error"},
     {103, "Fatal Error"},
     {40012, "Increment Replay Rate"},
