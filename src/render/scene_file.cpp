@@ -121,7 +121,9 @@ bool ReadVertexLists(Load& load) {
     if (!in.take(12 * size_t{count})) return false;
     auto* list = SceneArenaNew<SceneVertexList>(1);
     Vec3* positions = SceneArenaNew<Vec3>(count);
-    if (!list || !positions) return load.bad();
+    DrawVertex* work = SceneArenaNew<DrawVertex>(count);
+    if (!list || !positions || !work) return load.bad();
+    list->work = work;
     list->flags = static_cast<uint16_t>(flags);
     list->count = static_cast<int16_t>(count);
     list->positions = positions;

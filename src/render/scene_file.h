@@ -3,6 +3,7 @@
 #pragma once
 
 #include "physics/vec.h"
+#include "render/rnd_abi.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@ struct SceneVertexList {
   uint16_t flags = 0;  // bit 8: never transformed
   int16_t count = 0;
   Vec3* positions = nullptr;
+  DrawVertex* work = nullptr;  // camera-space and screen positions, filled by each walk
 };
 
 struct SceneNormalList {

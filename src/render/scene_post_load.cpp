@@ -10,6 +10,7 @@
 #include "render/renderer_calls.h"
 #include "render/shaded_spans.h"
 #include "render/scene_options.h"
+#include "render/scene_walk.h"
 #include "render/view.h"
 
 #include <algorithm>
@@ -285,7 +286,7 @@ void ScenePostLoadPasses() {
   SceneMovePocketVertices();
   SceneFrame.fullRedraw = true;
   PlayControl.redraw = 1;
-  ScenePostLoad.sceneChanged = 1;
+  SceneWalk.sceneChanged = 1;
 }
 
 const std::vector<SceneCollisionFace>& SceneCollisionFaces() { return ScenePostLoad.collisionFaces; }
