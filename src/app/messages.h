@@ -7,6 +7,8 @@ enum GameMessage : uint32_t {
   GM_RESUME = 0x809,
   GM_CHANGE_TURN = 0x80E,
   GM_SYNC = 0x824,
+  GM_CHAT_FONT = 0x830,    // l: the chat font choice
+  GM_STATUS_FONT = 0x831,  // w: widen, l: the status font choice
 };
 
 enum AppWindowMessage : uint32_t {
