@@ -442,3 +442,5 @@ void GfxPlotLineGDI(const double* points, int count, int pen) {
 void GfxSetBrushColor(GdiColor colour) { Gfx.brushColor = colour; }
 void GfxSetPenColor(GdiColor colour) { Gfx.penColor = colour; }
 void GfxSetPen2Color(GdiColor colour) { Gfx.pen2Color = colour; }
+
+void GfxRedrawOverlays() {}

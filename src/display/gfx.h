@@ -112,3 +112,6 @@ void GfxPlotLineGDI(const double* points, int count, int pen);
 void GfxSetBrushColor(GdiColor colour);
 void GfxSetPenColor(GdiColor colour);
 void GfxSetPen2Color(GdiColor colour);
+// Three times the status panel, the chat console and the scene, so that every buffer of a flip chain has them
+// before the UI takes the screen.
+void GfxRedrawOverlays();
