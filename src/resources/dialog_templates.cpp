@@ -252,6 +252,18 @@ void AddFileBrowser(std::vector<DlgTemplate>& all) {
                         {{kOk, "Yes"}, {kCancel, "No"}}));
 }
 
+void AddFontChooser(std::vector<DlgTemplate>& all) {
+  all.push_back({9004, "Font", 250, 150,
+                 {{-1, K::Static, "&Font:", 7, 7, 120, 10},
+                  {9020, K::ListBox, "", 7, 19, 140, 124},
+                  {-1, K::Static, "&Size:", 155, 7, 40, 10},
+                  {9021, K::ListBox, "", 155, 19, 36, 124},
+                  {9022, K::CheckBox, "&Bold", 198, 19, 45, 11},
+                  {9023, K::CheckBox, "&Italic", 198, 33, 45, 11},
+                  {kOk, K::Button, "OK", 198, 110, 45, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 198, 129, 45, 14}}});
+}
+
 const std::map<uint16_t, DlgTemplate>& Templates() {
   static const std::map<uint16_t, DlgTemplate> templates = [] {
     std::vector<DlgTemplate> all;
@@ -260,6 +272,7 @@ const std::map<uint16_t, DlgTemplate>& Templates() {
     AddGameSetup(all);
     AddPreferences(all);
     AddFileBrowser(all);
+    AddFontChooser(all);
     std::map<uint16_t, DlgTemplate> byId;
     for (DlgTemplate& t : all) byId.emplace(t.id, std::move(t));
     return byId;
