@@ -264,6 +264,51 @@ void AddFontChooser(std::vector<DlgTemplate>& all) {
                   {kCancel, K::Button, "Cancel", 198, 129, 45, 14}}});
 }
 
+// A statistics page: label and value rows, the common ones first.
+DlgTemplate StatsPage(uint16_t id, std::string caption, const std::vector<std::pair<int32_t, std::string>>& extra) {
+  DlgTemplate t{id, std::move(caption), 200, 0, {}};
+  std::vector<std::pair<int32_t, std::string>> rows = {{1081, "Rating"},
+                                                       {1077, "Games Played"},
+                                                       {1078, "Games Won"},
+                                                       {1079, "Ball Making Average"},
+                                                       {1080, "Balls Made Per Turn"}};
+  rows.insert(rows.end(), extra.begin(), extra.end());
+  int16_t y = kMargin;
+  for (const auto& [valueId, label] : rows) {
+    t.controls.push_back({-1, K::Static, label + ":", kMargin, y, 110, 10});
+    t.controls.push_back({valueId, K::Static, "", 120, y, 70, 10, kDlgRight});
+    y = static_cast<int16_t>(y + 13);
+  }
+  t.h = static_cast<int16_t>(std::max<int16_t>(y + kMargin, 7 + 13 * 8 + kMargin));
+  return t;
+}
+
+void AddStatistics(std::vector<DlgTemplate>& all) {
+  all.push_back({189, "Select Player", 200, 130,
+                 {{1086, K::ListBox, "", 7, 7, 120, 116},
+                  {1084, K::Radio, "Human Players", 134, 7, 62, 11, kDlgGroup},
+                  {1085, K::Radio, "Computer Players", 134, 21, 62, 11},
+                  {1094, K::Radio, "Remote Player", 134, 35, 62, 11},
+                  {kOk, K::Button, "Statistics", 134, 90, 59, 14, kDlgDefault | kDlgGroup},
+                  {kCancel, K::Button, "Cancel", 134, 109, 59, 14}}});
+  all.push_back({185, "User Information", 0, 0,
+                 {{1200, K::Tab, "", 0, 0, 0, 0},
+                  {kOk, K::Button, "OK", 0, 0, kButtonW, kButtonH, kDlgDefault},
+                  {kFirstChoice, K::Button, "Next Player", 0, 0, kButtonW, kButtonH},
+                  {kSecondChoice, K::Button, "Previous Player", 0, 0, kButtonW, kButtonH}}});
+  all.push_back(StatsPage(186, "9-Ball", {{1097, "Shots at 9-Ball"}, {1098, "9-Ball Shots Made"}}));
+  all.push_back(StatsPage(107, "8-Ball", {{1082, "Shots at 8-Ball"}, {1084, "8-Balls Made"}}));
+  all.push_back(StatsPage(188, "Straight Pool", {{1100, "Total Points Scored"},
+                                                 {1101, "Total Points Possible"},
+                                                 {1102, "Longest Run"}}));
+  all.push_back(StatsPage(187, "Rotation", {{1099, "Total Points Scored"}}));
+  all.push_back(StatsPage(217, "10-Ball", {{1097, "Shots at 10-Ball"}, {1098, "10-Ball Shots Made"}}));
+  all.push_back(StatsPage(218, "6-Ball", {{1097, "Shots at 6-Ball"}, {1098, "6-Ball Shots Made"}}));
+  all.push_back(StatsPage(221, "3-Ball", {}));
+  all.push_back(StatsPage(219, "Bank Pool", {}));
+  all.push_back(StatsPage(220, "One Pocket", {}));
+}
+
 const std::map<uint16_t, DlgTemplate>& Templates() {
   static const std::map<uint16_t, DlgTemplate> templates = [] {
     std::vector<DlgTemplate> all;
@@ -273,6 +318,7 @@ const std::map<uint16_t, DlgTemplate>& Templates() {
     AddPreferences(all);
     AddFileBrowser(all);
     AddFontChooser(all);
+    AddStatistics(all);
     std::map<uint16_t, DlgTemplate> byId;
     for (DlgTemplate& t : all) byId.emplace(t.id, std::move(t));
     return byId;
