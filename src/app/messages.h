@@ -8,6 +8,8 @@ enum GameMessage : uint32_t {
   GM_RESUME = 0x809,
   GM_PREFERENCES = 0x80C,  // l: a PrefOptions* the handler takes over (delete)
   GM_CHANGE_TURN = 0x80E,
+  GM_KEYMAP_APPLY = 0x817,
+  GM_KEYMAP_LISTEN = 0x818,  // w: 1 listen for the remapper, 0 stop
   GM_TABLE_OPTIONS = 0x81B,
   GM_SYNC = 0x824,
 };

@@ -309,6 +309,30 @@ void AddStatistics(std::vector<DlgTemplate>& all) {
   all.push_back(StatsPage(220, "One Pocket", {}));
 }
 
+void AddKeyRemapper(std::vector<DlgTemplate>& all) {
+  all.push_back({178, "Remappable functions", 240, 190,
+                 {{1059, K::ListBox, "", 7, 7, 226, 156},
+                  {1053, K::Button, "Defaults", 7, 170, 50, 14},
+                  {kOk, K::Button, "OK", 127, 170, 50, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 183, 170, 50, 14}}});
+  all.push_back({179, "Modify Key Map", 200, 96,
+                 {{1056, K::Static, "", 7, 7, 186, 10},
+                  {1060, K::Radio, "Keyboard", 7, 22, 80, 11, kDlgGroup},
+                  {1061, K::Radio, "Mouse Button 1", 7, 35, 80, 11},
+                  {1062, K::Radio, "Mouse Button 2", 7, 48, 80, 11},
+                  {1063, K::Radio, "Mouse Button 3", 7, 61, 80, 11},
+                  {1055, K::KeyCapture, "", 95, 21, 98, 13, kDlgGroup | kDlgReadOnly},
+                  {-1, K::Static, "Press the new key while this field has the focus.", 95, 37, 98, 20},
+                  {kOk, K::Button, "OK", 87, 76, 50, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 143, 76, 50, 14}}});
+  all.push_back({180, "KeyMap Error", 200, 110,
+                 {{-1, K::Static, "This key is assigned more than once:", 7, 7, 186, 10},
+                  {1057, K::Static, "", 7, 19, 186, 10},
+                  {-1, K::Static, "Offending Functions", 7, 33, 186, 10},
+                  {1058, K::ListBox, "", 7, 45, 186, 40},
+                  {kOk, K::Button, "OK", 75, 90, 50, 14, kDlgDefault}}});
+}
+
 const std::map<uint16_t, DlgTemplate>& Templates() {
   static const std::map<uint16_t, DlgTemplate> templates = [] {
     std::vector<DlgTemplate> all;
@@ -319,6 +343,7 @@ const std::map<uint16_t, DlgTemplate>& Templates() {
     AddFileBrowser(all);
     AddFontChooser(all);
     AddStatistics(all);
+    AddKeyRemapper(all);
     std::map<uint16_t, DlgTemplate> byId;
     for (DlgTemplate& t : all) byId.emplace(t.id, std::move(t));
     return byId;
