@@ -11,7 +11,9 @@ enum GameMessage : uint32_t {
   GM_KEYMAP_APPLY = 0x817,
   GM_KEYMAP_LISTEN = 0x818,  // w: 1 listen for the remapper, 0 stop
   GM_TABLE_OPTIONS = 0x81B,
+  GM_CALL_SHOT_RESULT = 0x823,  // l: 0/4 opened, 1 a click, 2 OK, 3 Cancel
   GM_SYNC = 0x824,
+  GM_SET_CALLED_SHOT = 0x840,  // w: ball, l: pocket; the call-shot dialog's choice for the referee
 };
 
 enum AppWindowMessage : uint32_t {

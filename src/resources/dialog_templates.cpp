@@ -333,6 +333,30 @@ void AddKeyRemapper(std::vector<DlgTemplate>& all) {
                   {kOk, K::Button, "OK", 75, 90, 50, 14, kDlgDefault}}});
 }
 
+// The call-shot dialogs: the table view below a band holding the buttons; the procedure fits the view to the
+// dialog once it is placed.
+DlgTemplate CallShot(uint16_t id, std::string caption, const std::vector<Choice>& buttons, const char* hint) {
+  DlgTemplate t{id, std::move(caption), 300, 172, {{1300, K::View, "", 3, 13, 294, 147}}};
+  int16_t x = 3;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    t.controls.push_back({buttons[i].id, K::Button, buttons[i].text, x, 2, kButtonW, kButtonH,
+                          i == 0 ? uint32_t{kDlgDefault} : 0u});
+    x = static_cast<int16_t>(x + kButtonW + 6);
+  }
+  t.controls.push_back({-1, K::Static, hint, static_cast<int16_t>(x + 6), 4, 150, 10});
+  return t;
+}
+
+void AddCallShot(std::vector<DlgTemplate>& all) {
+  const char* call = "Click a ball and a pocket.";
+  const char* pocket = "Click your pocket.";
+  all.push_back(CallShot(202, "Call Shot", kOkCancel, call));
+  all.push_back(CallShot(212, "Computer Call Shot", {{kOk, "Hide"}}, ""));
+  all.push_back(CallShot(292, "Pick Your Pocket", kOkOnly, pocket));
+  all.push_back(CallShot(215, "Call Shot", {}, call));
+  all.push_back(CallShot(365, "Pick Your Pocket", {}, pocket));
+}
+
 const std::map<uint16_t, DlgTemplate>& Templates() {
   static const std::map<uint16_t, DlgTemplate> templates = [] {
     std::vector<DlgTemplate> all;
@@ -344,6 +368,7 @@ const std::map<uint16_t, DlgTemplate>& Templates() {
     AddFontChooser(all);
     AddStatistics(all);
     AddKeyRemapper(all);
+    AddCallShot(all);
     std::map<uint16_t, DlgTemplate> byId;
     for (DlgTemplate& t : all) byId.emplace(t.id, std::move(t));
     return byId;
