@@ -250,6 +250,10 @@ int32_t AppPostGameMessage(uint32_t message, uintptr_t w, intptr_t l) {
   return kAppPostDropped;
 }
 
+bool AppPostWindowMessage(uint32_t message, uintptr_t w, intptr_t l) {
+  return QueuePost(AppShell.windowQueue, {message, w, l});
+}
+
 void AppSetUIPaused(uint32_t paused) {
   if (AppUIPaused == paused) return;
   if (paused) {

@@ -13,6 +13,15 @@ constexpr std::pair<uint32_t, std::string_view> kStrings[] = {
     {79, "8"},
     {80, "8"},
     {81, "8"},
+    {82, "&DisplayModes"},
+    {83, "Desktop Window"},
+    {84, "Desktop Window"},
+    {85, "Full Screen"},
+    {86, "Single"},
+    {87, "Double Buffered"},
+    {88, "Triple Buffered"},
+    {89, "System"},
+    {90, "Video"},
     {94,
      "Zandrel 2 is not installed properly.\nRemove existing version using Add/Remove Programs in Control "
      "Panel.\nRe-Install Zandrel 2 from the CDROM."},
@@ -20,6 +29,11 @@ constexpr std::pair<uint32_t, std::string_view> kStrings[] = {
     {96,
      "The registry is damaged.\nRemove existing version using Add/Remove Programs in Control Panel.\nRe-Install "
      "Zandrel 2 from the CDROM"},
+    {100,
+     "The system display must be in either 256 color or high color (16bpp) mode to run in a desktop "
+     "window.\nForcing Zandrel 2 into full screen mode.\n You can change the color mode using \"Display\" tool in "
+     "\"Control Panel\"."},
+    {101, "Cannot find background file.\nRe-install Zandrel 2."},
     {102, "Error"},
     {103, "Fatal Error"},
     {40012, "Increment Replay Rate"},
@@ -190,7 +204,9 @@ constexpr std::pair<uint32_t, std::string_view> kStrings[] = {
     {40197, "Call Shot"},
     {58119, "Push Out"},
     {58120, "Safety"},
+    {58121, "Pass Push Out"},
     {58127, "Screen Shot"},
+    {58159, "Unable to allocate required memory for Zandrel 2.  Shut down any other applications and try again."},
     {58162, "Momentary User View"},
     {58174, "Warning"},
     {58181, "Spot Lowest Ball"},
