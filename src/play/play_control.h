@@ -16,5 +16,7 @@ struct PlayControlState {
   uint8_t autoLineup = 1;    // line the cue up with the object ball
   uint8_t adversaryView = 1; // 0, 1 or 2
   uint8_t autoZoom = 1;      // follow the balls at a shot
+  uint8_t aimMode = 0;       // aiming: the camera never looks upward or comes nearer than 16 to the look-at point
+  uint8_t tableLines = 0;    // the table lines are shown
 };
 extern PlayControlState PlayControl;

@@ -18,3 +18,7 @@ void RndSetSurfaceDesc(void* bits, uint32_t pitch, uint32_t width, uint32_t heig
 }
 
 void RndCallSetPrimaryPalette(const std::array<uint32_t, 256>&) {}
+
+void RndBufferSetupRect(uint8_t*, uint32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+int RndLine(const int32_t*, const int32_t*, uint32_t) { return 0; }
