@@ -64,13 +64,15 @@ void MessageBox(uint32_t textId, uint32_t captionId, AppBoxStyle) {
 
 // A stand-in for the dialog layer: every template shows as a box with OK and Cancel until its layout exists.
 int32_t StandInDialog(uint16_t templateId, DlgProcedure, intptr_t) {
-  DebugTrace(1, "dialog %u shown", templateId);
   return RunBox("Zandrel 2", "Dialog " + std::to_string(templateId), {{"OK", kButtonOk}, {"Cancel", kButtonCancel}});
 }
 
 void OpenHost() {
   AppShell.host.messageBox = MessageBox;
-  AppShell.host.dialogBox = StandInDialog;
+  AppShell.host.dialogBox = [](uint16_t templateId, DlgProcedure proc, intptr_t param) {
+    DebugTrace(1, "dialog %u shown", templateId);
+    return StandInDialog(templateId, proc, param);
+  };
   AppShell.host.enableMenuBarItem = [](int32_t position, bool enable) { MenuEnableAt(kMenuBar, position, enable); };
   AppShell.host.isForeground = [] { return AppActive != 0; };
   AppShell.host.mainWindowRect = [] {
