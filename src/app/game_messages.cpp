@@ -134,8 +134,9 @@ void LoadScene(intptr_t l) {
 
 void Preferences(intptr_t l) {
   DebugTrace(1, "GM_PREFERENCES: setting prefs");
-  if (l == 0) return;
-  const PrefOptions& options = *reinterpret_cast<const PrefOptions*>(l);
+  const std::unique_ptr<PrefOptions> owned(reinterpret_cast<PrefOptions*>(l));
+  if (!owned) return;
+  const PrefOptions& options = *owned;
   const uint8_t no3DBefore = PrefCurrentOptions().use3DHardware;
   PrefSetOptions(options);
   if (options.use3DHardware != no3DBefore) GameRestartRenderer();

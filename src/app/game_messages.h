@@ -9,7 +9,7 @@
 #include "platform/message_queue.h"
 
 // Pointer-carrying messages: GM_LOAD_FILE, GM_LOAD_SCENE and GM_INIT carry a path the handler owns and
-// frees (posted by AppPostPathMessage); GM_PREFERENCES (PrefOptions), GM_EDIT_BALLS (16 bytes),
+// frees (posted by AppPostPathMessage), GM_PREFERENCES a PrefOptions it owns and frees; GM_EDIT_BALLS (16 bytes),
 // GM_PLAYER_NAMES (GamePlayerNames) and the font messages point at records the poster keeps until its next
 // request of the same kind.
 struct GamePlayerNames {

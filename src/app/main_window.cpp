@@ -426,11 +426,6 @@ int32_t AppNewGame() {
   return result;
 }
 
-uint32_t AppPostMenuCommand(uint32_t id, intptr_t l) {
-  AppPostWindowMessage(WM_COMMAND, id, l);
-  return 1;
-}
-
 void AppPostQuit() { AppWindow.quitPosted = true; }
 
 intptr_t AppWndProc(uint32_t message, uintptr_t w, intptr_t l) {

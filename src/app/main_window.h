@@ -42,6 +42,4 @@ void AppInitKeyMapMenuTexts();
 intptr_t AppWndProc(uint32_t message, uintptr_t w, intptr_t l);
 void initPopUpMenu(MenuHandle menu);
 int32_t AppNewGame();
-// Posts WM_COMMAND to the main window (the game thread's key actions and the referee's decisions). 1.
-uint32_t AppPostMenuCommand(uint32_t id, intptr_t l);
 void AppPostQuit();

@@ -3,6 +3,8 @@
 // 0x30F; see platform/window_messages.h).
 #pragma once
 
+#include "platform/window_messages.h"
+
 #include <cstdint>
 
 enum GameMessage : uint32_t {
@@ -18,7 +20,7 @@ enum GameMessage : uint32_t {
   GM_RESUME = 0x809,
   GM_START_MATCH = 0x80A,
   GM_EDIT_BALLS = 0x80B,
-  GM_PREFERENCES = 0x80C,
+  GM_PREFERENCES = 0x80C,  // l: a PrefOptions* the handler takes over (delete)
   GM_QUIT_MATCH = 0x80D,
   GM_CHANGE_TURN = 0x80E,
   GM_KIBITZ = 0x80F,

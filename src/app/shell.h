@@ -107,6 +107,9 @@ int32_t AppPostGameMessage(uint32_t message, uintptr_t w, intptr_t l);
 // A message to the main window from either thread; false when its queue is full.
 bool AppPostWindowMessage(uint32_t message, uintptr_t w, intptr_t l);
 
+// A menu command for the main window, as if chosen from the menu: 1 when posted.
+int32_t AppPostMenuCommand(int32_t id, intptr_t l);
+
 void AppSetUIPaused(uint32_t paused);
 void AppHalt();
 void AppUnhalt();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -30,6 +31,7 @@ class SingleInstanceTest : public ::testing::Test {
   // Sends raw bytes as any peer could, and returns the answer byte ('\0' for none).
   char RawRequest(const std::string& bytes) {
     char answer = 0;
+    std::atomic<bool> answered{false};
     std::thread peer([&] {
       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un address{};
@@ -42,8 +44,13 @@ class SingleInstanceTest : public ::testing::Test {
         (void)!::recv(fd, &answer, 1, 0);
       }
       ::close(fd);
+      answered = true;
     });
-    const auto request = PollFor(2000);
+    std::optional<InstanceRequest> request;
+    for (int i = 0; i < 5000 && !answered && !request; ++i) {
+      request = SingleInstancePoll();
+      usleep(1000);
+    }
     peer.join();
     EXPECT_FALSE(request.has_value());
     return answer;
