@@ -5,6 +5,7 @@ zandrel_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  libenet-dev
   xvfb xauth
 )
 

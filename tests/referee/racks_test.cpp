@@ -119,6 +119,20 @@ TEST_F(RackTest, PubRulesRackTheCueBallOnTheDAndOnePocketAsksForPockets) {
   EXPECT_EQ(PostedCommands().size(), 1u);
 }
 
+TEST_F(RackTest, AThirdFoulLossAsksTheIncomingShooterForPocketsInARemoteMatch) {
+  Match(kRefOnePocket, kRefRemote);
+  RefMatch.game.player = 0;  // the local player fouls the third time: the remote side shoots next
+  RefThreeFoulLoss(kRefOnePocket);
+  EXPECT_EQ(RefMatch.game.player, 1);
+  EXPECT_TRUE(PostedCommands().empty());
+
+  Match(kRefOnePocket, kRefRemote);
+  RefMatch.game.player = 1;  // the remote side fouls: the local player is asked
+  RefThreeFoulLoss(kRefOnePocket);
+  EXPECT_EQ(RefMatch.game.player, 0);
+  EXPECT_EQ(PostedCommands(), std::vector<int>{108});
+}
+
 TEST_F(RackTest, NoRackForAnUnknownGameType) {
   RefRackForGameType(12);
   RefRackForGameType(-1);
