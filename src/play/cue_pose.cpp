@@ -2,6 +2,7 @@
 
 #include "physics/balls.h"
 #include "referee/match_state.h"
+#include "render/scene_post_load.h"
 
 #include <algorithm>
 #include <cmath>
@@ -268,6 +269,31 @@ CueFace CuePlaceFace(const std::vector<Vec3>& vertices, const Vec3& centre, cons
   return f;
 }
 
+std::vector<CueFace> CueSceneFaces() {
+  std::vector<CueFace> out;
+  for (const SceneCollisionFace& c : SceneCollisionFaces()) {
+    if (!c.face || !c.object || !c.object->vertices || !c.object->normals || !c.face->vertices) continue;
+    const SceneObject& placed = c.placed ? *c.placed : *c.object;
+    const SceneVertexList& list = *c.object->vertices;
+    const uint32_t normal = c.face->faceWord & 0xFF;
+    if (normal >= static_cast<uint32_t>(std::max<int16_t>(c.object->normals->count, 0))) continue;
+    std::vector<Vec3> points;
+    bool whole = true;
+    for (uint32_t i = 0; i < c.face->vertexCount; ++i) {
+      const uint16_t index = c.face->vertices[i];
+      if (index >= std::max<int16_t>(list.count, 0)) {
+        whole = false;
+        break;
+      }
+      points.push_back(list.positions[index]);
+    }
+    if (whole && points.size() >= 3) {
+      out.push_back(CuePlaceFace(points, placed.centre, c.object->normals->normals[normal], placed.drawType));
+    }
+  }
+  return out;
+}
+
 void CueReset() {
   CueState& c = Live();
   c.elevationWanted = kCueElevationReset;
@@ -300,7 +326,7 @@ int CueHitsTable() {
   for (int n = 1; n < kBallCount; ++n) {
     if (TableBalls[n].state != kBallOffTable && BallTouches(f, TableBalls[n].pos)) return 1;
   }
-  for (const CueFace& face : CueModule.faces) {
+  for (const CueFace& face : CueSceneFaces()) {
     if (FaceTouches(f, face)) return 1;
   }
   return 0;
@@ -322,6 +348,6 @@ void CueMinElevation(CuePose& pose, double reach, bool mirror) {
       limit = std::max(limit, BallLimit(TableBalls[n].pos, contact, a, c, v, reach));
     }
   }
-  for (const CueFace& face : CueModule.faces) limit = std::max(limit, FaceLimit(face, contact, a, c, reach));
+  for (const CueFace& face : CueSceneFaces()) limit = std::max(limit, FaceLimit(face, contact, a, c, reach));
   pose.elevation = std::min(std::max(limit, pose.elevation), kCueElevationMax);
 }

@@ -48,8 +48,7 @@ struct CueFace {
 };
 
 struct CueModuleState {
-  uint8_t touchesTable = 0;     // the last answer of CueHitsTable, read by rendering
-  std::vector<CueFace> faces;   // the scene's collision faces, filled after each scene load
+  uint8_t touchesTable = 0;  // the last answer of CueHitsTable, read by rendering
   // The computer opponent's copy of the balls (the cue ball first), tested instead of the live ones by a
   // mirrored search.
   std::array<Vec3, 16> mirrorBalls{};
@@ -59,6 +58,8 @@ extern CueModuleState CueModule;
 // A stored face placed by the low three bits of its object's draw type: 0 to 3 as stored, 4 mirrored in x,
 // 5 mirrored in z, 6 turned half about the vertical; the points are the object's vertices plus its centre.
 CueFace CuePlaceFace(const std::vector<Vec3>& vertices, const Vec3& centre, const Vec3& normal, uint8_t drawType);
+// The scene's collision faces, placed (a damaged index leaves its face out).
+std::vector<CueFace> CueSceneFaces();
 
 // Wanted elevation back to one degree, no English, the cue at rest.
 void CueReset();

@@ -2,6 +2,9 @@
 #include "physics/balls.h"
 #include "play/cue_pose.h"
 #include "referee/match_state.h"
+#include "render/scene_post_load.h"
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -14,13 +17,47 @@ class CuePoseTest : public ::testing::Test {
   void SetUp() override {
     RefMatch = RefereeMatch{};
     TableBalls = {};
-    CueModule.faces.clear();
+    Faces();
     for (Vec3& b : CueModule.mirrorBalls) b = {kCueNoBall, 0, 0};
     TableBalls[0] = Ball({0, 0, 0});
     Cue() = CueState{};
     Cue().aimDir = {0, 0, -1};  // the cue lies toward the head rail
   }
-  void TearDown() override { CueModule.faces.clear(); }
+  void TearDown() override { Faces(); }
+
+  // Synthetic scene faces, handed over as the scene's post-load pass does: a face of an object's vertex and normal
+  // lists, placed by the object's draw type and centre.
+  struct SyntheticFace {
+    std::vector<Vec3> positions;
+    Vec3 normal;
+    std::vector<uint16_t> indices;
+    SceneVertexList vertices;
+    SceneNormalList normals;
+    SceneFace face;
+    SceneObject object;
+  };
+  std::deque<SyntheticFace> synthetic;
+  void Faces(std::initializer_list<std::tuple<std::vector<Vec3>, Vec3, Vec3, uint8_t>> faces = {}) {
+    ScenePostLoad.collisionFaces.clear();
+    synthetic.clear();
+    for (const auto& [points, centre, normal, drawType] : faces) {
+      SyntheticFace& f = synthetic.emplace_back();
+      f.positions = points;
+      f.normal = normal;
+      for (size_t i = 0; i < points.size(); ++i) f.indices.push_back(static_cast<uint16_t>(i));
+      f.vertices.count = static_cast<int16_t>(points.size());
+      f.vertices.positions = f.positions.data();
+      f.normals.count = 1;
+      f.normals.normals = &f.normal;
+      f.face.vertexCount = static_cast<uint32_t>(points.size());
+      f.face.vertices = f.indices.data();
+      f.object.vertices = &f.vertices;
+      f.object.normals = &f.normals;
+      f.object.centre = centre;
+      f.object.drawType = drawType;
+      ScenePostLoad.collisionFaces.push_back({&f.face, &f.object, &f.object});
+    }
+  }
   static TableBall Ball(const Vec3& p) {
     TableBall b;
     b.pos = p;
@@ -38,12 +75,7 @@ class CuePoseTest : public ::testing::Test {
     CueMinElevation(pose, 0.0, false);
     return pose.elevation;
   }
-  // The top of the head rail as a face: across the table at the rails' height, normal up.
-  static CueFace HeadRailTop(double zNear, double zFar) {
-    return CuePlaceFace({{-27, -0.36283874511719, zNear}, {27, -0.36283874511719, zNear},
-                         {27, -0.36283874511719, zFar}, {-27, -0.36283874511719, zFar}},
-                        {0, 0, 0}, {0, -1, 0}, 0);
-  }
+  static constexpr double kRailTop = -0.36283874511719;
 };
 
 TEST_F(CuePoseTest, BallsLimitTheElevationOnlyFromBehind) {
@@ -77,7 +109,8 @@ TEST_F(CuePoseTest, BallsLimitTheElevationOnlyFromBehind) {
 }
 
 TEST_F(CuePoseTest, ARailUnderTheButtLiftsItUntilTheBallMovesAway) {
-  CueModule.faces.push_back(HeadRailTop(-45.0, -50.0));
+  // The top of the head rail, across the table at the rails' height.
+  Faces({{{{-27, kRailTop, -45}, {27, kRailTop, -45}, {27, kRailTop, -50}, {-27, kRailTop, -50}}, {}, {0, -1, 0}, 0}});
   double last = kCueElevationMax;
   for (double z : {-40.0, -30.0, -20.0, -10.0}) {
     TableBalls[0].pos = {0, 0, z};
@@ -96,15 +129,15 @@ TEST_F(CuePoseTest, MirroredFacesLimitAsTheirPlacedTwins) {
   std::vector<Vec3> left;
   for (const Vec3& p : right) left.push_back({-p.x, p.y, p.z});
   TableBalls[0].pos = {10, 0, 0};
-  CueModule.faces = {CuePlaceFace(right, {0, 0, 0}, {0, -1, 0}, 0)};
+  Faces({{right, {}, {0, -1, 0}, 0}});
   const double plain = MinElevation();
   EXPECT_GT(plain, kCueElevationReset);
-  CueModule.faces = {CuePlaceFace(left, {0, 0, 0}, {0, -1, 0}, 4)};
+  Faces({{left, {}, {0, -1, 0}, 4}});
   EXPECT_NEAR(MinElevation(), plain, 1e-12);
   // Half a turn about the vertical: stored at (-x, -z).
   std::vector<Vec3> turned;
   for (const Vec3& p : right) turned.push_back({-p.x, p.y, -p.z});
-  CueModule.faces = {CuePlaceFace(turned, {0, 0, 0}, {0, -1, 0}, 6)};
+  Faces({{turned, {}, {0, -1, 0}, 6}});
   EXPECT_NEAR(MinElevation(), plain, 1e-12);
 }
 
@@ -142,13 +175,16 @@ TEST_F(CuePoseTest, TouchesAsPlaced) {
   TableBalls[1].state = kBallOffTable;
   Cue().elevation = 0.0;
   // A wall across the cue: the axis meets it inside.
-  CueModule.faces = {CuePlaceFace({{-5, -5, -30}, {5, -5, -30}, {5, 5, -30}, {-5, 5, -30}}, {0, 0, 0}, {0, 0, 1}, 0)};
+  Faces({{{{-5, -5, -30}, {5, -5, -30}, {5, 5, -30}, {-5, 5, -30}}, {}, {0, 0, 1}, 0}});
   EXPECT_EQ(CueHitsTable(), 1);
+  // A damaged vertex index leaves the face out.
+  synthetic.front().indices[1] = 99;
+  EXPECT_EQ(CueHitsTable(), 0);
   // A face parallel to the cue, through its axis: tested edge by edge.
-  CueModule.faces = {CuePlaceFace({{-3, 0, -10}, {3, 0, -10}, {3, 0, -20}, {-3, 0, -20}}, {0, 0, 0}, {0, -1, 0}, 0)};
+  Faces({{{{-3, 0, -10}, {3, 0, -10}, {3, 0, -20}, {-3, 0, -20}}, {}, {0, -1, 0}, 0}});
   EXPECT_EQ(CueHitsTable(), 1);
   // The same face just under the cue's widest point: clear.
-  CueModule.faces = {CuePlaceFace({{-3, 0.6, -10}, {3, 0.6, -10}, {3, 0.6, -20}, {-3, 0.6, -20}}, {0, 0, 0}, {0, -1, 0}, 0)};
+  Faces({{{{-3, 0.6, -10}, {3, 0.6, -10}, {3, 0.6, -20}, {-3, 0.6, -20}}, {}, {0, -1, 0}, 0}});
   EXPECT_EQ(CueHitsTable(), 0);
 }
 
