@@ -364,6 +364,19 @@ TEST_F(PlayControlTest, AMenuCommandDuringTheShotFinishesItAndWaits) {
   EXPECT_EQ(AppUIPaused.load(), 1u);
 }
 
+// A parked command asks its menu predicate again before it is posted.
+TEST_F(PlayControlTest, AParkedCommandThatNoLongerAppliesIsDropped) {
+  UntilAim();
+  PhysShotBusy = true;
+  EXPECT_EQ(KeyPostCommand(40010), 0);  // Declare Draw, during a shot
+  EXPECT_EQ(PlayControl.parkedCommand, 40010);
+  PhysShotBusy = false;
+  RefSetPlayMode(kRefNoReferee);  // meanwhile no draw can be declared
+  Pass();
+  EXPECT_EQ(PlayControl.parkedCommand, -1);
+  EXPECT_TRUE(PostedCommands().empty());
+}
+
 TEST_F(PlayControlTest, ANewMatchTakesItsSnapshotAtTheNextStep) {
   Shoot();
   UntilTurn();
