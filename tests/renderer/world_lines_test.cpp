@@ -9,16 +9,7 @@ namespace {
 
 class WorldLinesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RndDriver = RndDriverState{};
-    ViewState = ViewStateRecord{};
-    ViewState.projCentreX = 160;
-    ViewState.projCentreY = 120;
-    ViewState.focal = 320.0;
-    ViewSetupViewport(nullptr, 0, {0, 0, 320, 240});
-    ViewState.nearZ = 2.0f;
-    BindRecordingRenderer();
-  }
+  void SetUp() override { SetUpRecordingViewport(); }
   void TearDown() override { RndDriver = RndDriverState{}; }
 };
 
