@@ -33,7 +33,7 @@ class RvfWriter {
   }
 
   RvfWriter() {
-    file_.insert(file_.end(), kRvfMagic, kRvfMagic + 18);
+    for (int i = 0; i < 18; ++i) file_.push_back(static_cast<uint8_t>(kRvfMagic[i]));
     file_.push_back(0x1A);
     file_.push_back(0);
     Put16(file_, kRvfHeaderBytes);
