@@ -11,3 +11,6 @@ extern std::atomic<uint32_t> GameInitialised;
 
 // The default scene file of each kind (8-bit, 16-bit, Direct3D); empty until the game has built them.
 extern std::array<std::string, 3> GameDefaultScenePaths;
+
+// A key ends the attract demonstration when one runs; 1 when it did. No demonstration runs yet.
+int GameEndAttractDemo();

@@ -1,11 +1,16 @@
 // Message numbers of the two queues: game messages to the game thread, window messages to the main window.
 #pragma once
 
+#include "platform/window_messages.h"
+
 #include <cstdint>
 
 enum GameMessage : uint32_t {
+  GM_EXIT = 0x805,
   GM_RESUME = 0x809,
+  GM_PREFERENCES = 0x80C,  // l: a PrefOptions* the handler takes over (delete)
   GM_CHANGE_TURN = 0x80E,
+  GM_TABLE_OPTIONS = 0x81B,
   GM_SYNC = 0x824,
 };
 

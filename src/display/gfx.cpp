@@ -1,3 +1,7 @@
 #include "display/gfx.h"
 
 GfxState Gfx;
+
+void GfxRedrawOverlays() {}
+
+void GfxUpdateClientRect() {}

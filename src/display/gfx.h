@@ -22,3 +22,9 @@ struct GfxState {
   GfxRect drawRect;      // the whole mode full screen, else the client area
 };
 extern GfxState Gfx;
+
+// The chat console and the status panel drawn again over the game view, before the UI takes the screen. Nothing
+// to draw yet.
+void GfxRedrawOverlays();
+// The window's client rectangle read again. Nothing to read yet.
+void GfxUpdateClientRect();
