@@ -40,6 +40,7 @@ int InitVideo(RvfBytes& d, uint8_t version) {
       static_cast<uint64_t>(std::max(0, p.y)) + height > p.screenHeight)
     return Fail(kRvfFrameTooLarge, "frame too large");
   RvfFramesInit(p.frames, wb, hb, interleave);
+  p.decoded = {};  // nothing decoded into the new frames yet
   return kRvfFrameDone;
 }
 
