@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "rvf_writer.h"
+#include "rvf_encoder/rvf_writer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "movie/rvf_player.h"
 
 #include "movie_fixture.h"
-#include "rvf_writer.h"
+#include "rvf_encoder/rvf_writer.h"
 #include "support/trace_capture.h"
 
 using Bytes = RvfWriter::Bytes;

@@ -1,5 +1,5 @@
-// Writes RVF movies for the tests: the header, chunks of opcodes, and the opcodes' data, so that every opcode and
-// block method can be put into a stream byte by byte.
+// The RVF encoder of the tests, benchmarks and movie tools: the header, chunks of opcodes and the opcodes' data,
+// so that every opcode and block method can be put into a stream byte by byte.
 #pragma once
 
 #include <cstdint>
