@@ -182,6 +182,8 @@ void RvfSetScreen(uint32_t width, uint32_t height, bool trueColourAllowed) {
   RvfPlayer.trueColourAllowed = trueColourAllowed;
 }
 
+void RvfSetSound(AudioDevice* device) { RvfClock.device = device; }
+
 void RvfSetVolume(int32_t volume) {
   RvfClock.volume = volume;
   if (RvfClock.buffer) AudioBufferSetVolume(RvfClock.buffer, volume);

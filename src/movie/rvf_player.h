@@ -9,6 +9,7 @@
 
 #include "movie/rvf_decode.h"
 #include "movie/rvf_file.h"
+#include "platform/audio.h"
 
 // RvfStatus.
 inline constexpr int kRvfFrameDone = 0;
@@ -62,6 +63,8 @@ void RvfSetReadCallback(RvfReadFn read);
 void RvfSetShowFrameCallback(RvfShowFn show);
 void RvfSetPaletteCallback(RvfPaletteFn palette);
 void RvfSetScreen(uint32_t width, uint32_t height, bool trueColourAllowed);
+// The device the movie's sound goes to; null: the movie plays silent, paced by its clock alone.
+void RvfSetSound(AudioDevice* device);
 void RvfSetVolume(int32_t volume);
 
 // x or y negative: centred. 0, kRvfBadData for a bad header, kRvfReadFailed when the first chunk cannot be read.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "movie/rvf_player.h"
 #include "platform/headless/fake_audio.h"
 #include "platform/headless/fake_time.h"
 #include "platform/time.h"
@@ -31,7 +32,7 @@ class RvfClockTest : public testing::Test {
     ASSERT_EQ(AudioCreateBuffer(device, desc, &primary), kAudioOk);
     ASSERT_EQ(AudioBufferSetFormat(primary, AudioPcmFormat(2, 16)), kAudioOk);
     ASSERT_EQ(AudioBufferPlay(primary, kAudioPlayLooping), kAudioOk);
-    RvfClock.device = device;
+    RvfSetSound(device);
     RvfClock.pump = [] { FakeAudioAdvanceMs(1); };
   }
   std::vector<uint8_t> BufferBytes(uint32_t offset, uint32_t n) {

@@ -1,6 +1,7 @@
 #include "movie/rvf_player.h"
 
 #include "movie_fixture.h"
+#include "platform/time.h"
 #include "rvf_encoder/rvf_writer.h"
 #include "support/trace_capture.h"
 
@@ -188,4 +189,21 @@ TEST_F(MovieTest, ChunkOfLengthZeroAndOldAudioLayout) {
   ASSERT_EQ(Open(w.Finish()), 0);
   ASSERT_EQ(RvfStep(), kRvfFrameDone);
   EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(MovieTest, SilentMoviePacedByTheClockAlone) {
+  RvfWriter w;
+  w.Timer(40, 1000).InitAudio(2, 22050, 8000).InitVideo(2, 1);
+  for (int i = 0; i < 3; ++i) FillFrame(w.Audio(1, 4, {1, 2, 3, 4}).Sync()).Show();
+  ASSERT_EQ(Open(w.Finish()), 0);
+  const uint32_t t0 = PlatformTimeMs();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(RvfStep(), kRvfFrameDone);
+  EXPECT_EQ(RvfClock.buffer, nullptr);
+  EXPECT_EQ(shown.size(), 3u);
+  // Each frame waits for its deadline plus a quarter period: never early.
+  EXPECT_GE(PlatformTimeMs() - t0, 3u * 40 + 10);
+  EXPECT_LE(PlatformTimeMs() - t0, 3u * 40 + 12);
+  RvfPause();  // holds the picture for one more period
+  EXPECT_GE(PlatformTimeMs() - t0, 4u * 40);
+  EXPECT_EQ(RvfStep(), kRvfEnd);
 }
