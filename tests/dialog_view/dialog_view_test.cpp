@@ -132,8 +132,7 @@ TEST_F(DialogViewTest, APersonLogsOnAsANewUserWithMouseAndKeyboard) {
   steps.push_back(nullptr);  // the first frame lays the dialog out
   Picture("logon");
   Click(1065);               // "New User"
-  steps.push_back(nullptr);
-  Click(1068);               // into the name field
+  steps.push_back(nullptr);  // the name field takes the keyboard as the dialog opens
   steps.push_back([](ImGuiIO& io) { io.AddInputCharactersUTF8("Cy"); });
   steps.push_back(nullptr);
   Picture("new_user");

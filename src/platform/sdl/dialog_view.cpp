@@ -48,6 +48,8 @@ void DrawControl(DlgWindow* dialog, DlgControl& c, float ox, float oy, int index
   const float w = static_cast<float>(c.rect.w), h = static_cast<float>(c.rect.h);
   ImGui::SetCursorPos(ImVec2(ox + static_cast<float>(c.rect.x), oy + static_cast<float>(c.rect.y)));
   ImGui::PushID(index);
+  const bool edit = t.kind == DlgKind::Edit || t.kind == DlgKind::KeyCapture;
+  if (!edit && dialog->focusId == id) dialog->shownFocus = id;
   if (!c.enabled) ImGui::BeginDisabled();
   switch (t.kind) {
     case DlgKind::Static:
@@ -70,6 +72,11 @@ void DrawControl(DlgWindow* dialog, DlgControl& c, float ox, float oy, int index
       ImGui::SetNextItemWidth(w);
       const bool capture = t.kind == DlgKind::KeyCapture;
       const ImGuiInputTextFlags flags = c.readOnly || capture ? ImGuiInputTextFlags_ReadOnly : 0;
+      // A procedure that gives an edit the focus means the keyboard: typing goes there at once.
+      if (dialog->focusId == id && dialog->shownFocus != id) {
+        ImGui::SetKeyboardFocusHere();
+        dialog->shownFocus = id;
+      }
       const bool changed = ImGui::InputText("##e", &text, flags);
       if (ImGui::IsItemActivated()) Act([=] { DlgInputFocus(dialog, id); });
       if (changed && !capture) Act([=] { DlgInputType(dialog, id, text); });
