@@ -3,13 +3,13 @@
 // thread is parked.
 #pragma once
 
+#include "app/messages.h"
 #include "platform/dialog.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
-inline constexpr uint32_t WM_USER_CALL_SHOT = 0x40E;
 inline constexpr uint32_t WM_USER_CLOSE_CALL_SHOT = WM_USER + 0x40;  // the timed close reached its time
 inline constexpr int32_t kDlgCallShotView = 1300;
 inline constexpr uint32_t kDlgComputerCallMs = 4000;

@@ -2,6 +2,7 @@
 // thread, checked for duplicates and handed to the game thread at OK.
 #pragma once
 
+#include "app/messages.h"
 #include "platform/dialog.h"
 #include "play/keymap.h"
 
@@ -9,8 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-
-inline constexpr uint32_t WM_USER_REMAP_KEY = WM_USER + 12;
 
 // The remapper waits for a key: the game thread's input reader then sends every key it reads as
 // WM_USER_REMAP_KEY instead of playing it.
