@@ -12,6 +12,7 @@
 #include "physics/trace.h"
 #include "play/keyboard.h"
 #include "render/renderer_binding.h"
+#include "render/view.h"
 #include "resources/string_table.h"
 
 AppDisplayModesState AppDisplayModes;
@@ -111,7 +112,8 @@ DisplayMode AppDisplayModeAt(int32_t position) {
 }
 
 bool GameFullScreen() { return DDSetup.fullScreen != 0; }
-uint32_t GameColourDepth() { return Gfx.mode.bitsPerPixel == 8 ? 8 : 16; }
+// The depth the display runs at (windowed, the desktop's), which the scene and the renderer follow.
+uint32_t GameColourDepth() { return ViewState.bitDepth == 8 ? 8 : 16; }
 
 PrefSceneKind GameSceneKind() {
   if (GameColourDepth() == 8) return kPrefScene8Bit;
