@@ -31,7 +31,7 @@ enum GameMessage : uint32_t {
   GM_LOAD_FILE = 0x815,
   GM_DEMO = 0x816,
   GM_KEYMAP_APPLY = 0x817,
-  GM_KEYMAP_LISTEN = 0x818,
+  GM_KEYMAP_LISTEN = 0x818,  // w: 1 listen for the remapper, 0 stop
   GM_SET_USER_VIEW = 0x819,
   GM_SET_ADVERSARY_VIEW = 0x81A,
   GM_TABLE_OPTIONS = 0x81B,
@@ -42,7 +42,7 @@ enum GameMessage : uint32_t {
   GM_SET_STATE = 0x820,
   GM_PUSH_OUT = 0x821,
   GM_CALLED_SAFETY = 0x822,
-  GM_CALL_SHOT_RESULT = 0x823,
+  GM_CALL_SHOT_RESULT = 0x823,  // l: 0/4 opened, 1 a click, 2 OK, 3 Cancel
   GM_SYNC = 0x824,
   GM_QUIT = 0x825,
   GM_PLAY_VIDEO = 0x826,
@@ -55,10 +55,11 @@ enum GameMessage : uint32_t {
   GM_CHAT_CHAR = 0x82D,
   GM_CHAT_OPEN = 0x82E,
   GM_CHAT_CLOSE = 0x82F,
-  GM_CHAT_FONT = 0x830,
-  GM_STATUS_FONT = 0x831,
+  GM_CHAT_FONT = 0x830,    // l: the chat font choice
+  GM_STATUS_FONT = 0x831,  // w: widen, l: the status font choice
   GM_RESTORE_AFTER_DEMO = 0x832,
   GM_DIALOG_OPEN = 0x833,
+  GM_SET_CALLED_SHOT = 0x840,  // w: ball, l: pocket; the call-shot dialog's choice for the referee
 };
 
 enum AppWindowMessage : uint32_t {

@@ -9,6 +9,7 @@
 #include "ui/dlg_game_setup.h"
 #include "ui/dlg_logon.h"
 #include "ui/dlg_prefs.h"
+#include "ui/dlg_stats.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -181,6 +182,19 @@ TEST_F(DialogViewTest, GameSetupAndPreferencesAreWorkedByMouse) {
   Key(SDL_SCANCODE_ESCAPE);  // ignored: OK is the only way out
   Key(SDL_SCANCODE_RETURN);
   EXPECT_EQ(DlgRunModal(294, DlgGamePrefsProc, 0), 1);
+}
+
+TEST_F(DialogViewTest, UserInformationFitsItsNineTabs) {
+  const int32_t id = PlayerDbFindOrAdd("Ann", 0);
+  steps.push_back(nullptr);
+  Picture("user_information");
+  steps.push_back([](ImGuiIO&) {
+    DlgWindow* d = DlgTop();
+    EXPECT_LE(d->rect.x + d->rect.w, kWidth);
+    EXPECT_LE(d->rect.y + d->rect.h, kHeight);
+  });
+  Click(IDOK);
+  EXPECT_EQ(DlgRunModal(185, DlgUserInfoProc, id), 1);
 }
 
 }  // namespace

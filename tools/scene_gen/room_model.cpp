@@ -386,13 +386,13 @@ struct Builder {
 
   int16_t Object(const Model& m) {
     const auto number = static_cast<int16_t>(image.objects.size() + 1);
-    const auto list = static_cast<int16_t>(image.vertexLists.size());
-    SceneImageVertexList vertices{list, 0, {}};
-    SceneImageNormalList normals{list, 0, {}};
+    SceneImageVertexList vertices{static_cast<int16_t>(image.vertexLists.size()), 0, {}};
+    SceneImageNormalList normals{static_cast<int16_t>(image.normalLists.size()), 0, {}};
     SceneImageObject object;
     object.number = number;
     object.kind = m.kind;
-    object.vertexList = object.normalList = list;
+    object.vertexList = vertices.index;
+    object.normalList = normals.index;
     for (const Face& f : m.faces) {
       SceneImageFace face;
       const Vec3 n = NewellNormal(f.points);
@@ -418,8 +418,8 @@ struct Builder {
     return static_cast<int16_t>(-number);
   }
 
-  int16_t Node(uint8_t kind, uint8_t axis, double offset, int16_t a, int16_t b) {
-    image.nodes.push_back({kind, axis, a, b, offset, 0, 0, {}});
+  int16_t Node(uint8_t kind, uint8_t axis, double offset, int16_t a, int16_t b, int16_t normalList = 0) {
+    image.nodes.push_back({kind, axis, a, b, offset, normalList, 0, {}});
     return static_cast<int16_t>(image.nodes.size() - 1);
   }
   // Draws a then b, whatever the camera.
@@ -543,7 +543,8 @@ int16_t Lamp(Builder& b) {
   Model chainA, chainB;
   Box(chainA, {-0.25, kCeiling, 19.75}, {0.25, -76, 20.25}, kChain, 0x33);
   Box(chainB, {-0.25, kCeiling, -20.25}, {0.25, -76, -19.75}, kChain, 0x33);
-  const int16_t chains = b.Node(0, 2, 0.0, b.Object(chainA), b.Object(chainB));
+  const int16_t a = b.Object(chainA);
+  const int16_t chains = b.Node(0, 2, 0.0, a, b.Object(chainB));
   return b.Node(0, 1, -76, b.Object(shade), chains);
 }
 
@@ -558,8 +559,11 @@ int16_t Table(Builder& b) {
     Box(m, {x - r, kTableBottom, z - r}, {x + r, kFloor, z + r}, kLegWood, 0x33);
     return b.Object(m);
   };
-  const int16_t legs = b.Node(0, 0, 0.0, b.Node(0, 2, 0.0, leg(1, 1), leg(1, -1)),
-                              b.Node(0, 2, 0.0, leg(-1, 1), leg(-1, -1)));
+  const int16_t legFootRight = leg(1, 1), legHeadRight = leg(1, -1);
+  const int16_t right = b.Node(0, 2, 0.0, legFootRight, legHeadRight);
+  const int16_t legFootLeft = leg(-1, 1), legHeadLeft = leg(-1, -1);
+  const int16_t left = b.Node(0, 2, 0.0, legFootLeft, legHeadLeft);
+  const int16_t legs = b.Node(0, 0, 0.0, right, left);
   const int16_t under = b.Then(b.Object(bottom), legs);
 
   // The table node: the cloth, the pocket openings, then their linings.
@@ -580,10 +584,7 @@ int16_t Table(Builder& b) {
   tableObjects.erase(tableObjects.begin());
   const int16_t tableNode = b.Node(kSceneNodeTable, 10, 0.0, clothRef, b.Objects(tableObjects));
 
-  // The corner wood, then the six cushions in the cushion records' order, walked B first.
-  std::vector<Model> caps;
-  for (const auto& s : cornerSigns) caps.push_back(Mirrored(CornerCap(), s[0], s[1]));
-  const int16_t capRef = b.Objects(caps);
+  // The six cushions in the cushion records' order, walked B first.
   const Model cushions[6] = {Mirrored(EndCushion(), 1, -1), Mirrored(SideCushion(), -1, -1),
                              Mirrored(SideCushion(), 1, -1), Mirrored(SideCushion(), -1, 1), EndCushion(),
                              SideCushion()};
@@ -591,7 +592,19 @@ int16_t Table(Builder& b) {
   for (int i = 4; i >= 0; --i) rails = b.Node(0, 10, 0.0, rails, b.Object(cushions[i]));
   b.image.nodes[rails].kind = kSceneNodeRailsAndBalls;
   // Above the cloth the table node comes first.
-  const int16_t centre = b.Node(0, 1, kCloth, b.Then(tableNode, capRef), rails);
+  int16_t centre = b.Node(0, 1, kCloth, tableNode, rails);
+  // The wood round each corner pocket lies beyond the diagonal through the jaws' back points: drawn before the
+  // middle of the table unless the camera is beyond that line too. One diagonal normal, mirrored into each corner.
+  const auto diagonal = static_cast<int16_t>(b.image.normalLists.size());
+  b.image.normalLists.push_back({diagonal, 7, {{M_SQRT1_2, 0, M_SQRT1_2}}});
+  const double reach = (kBackX + kCornerBackZ) * M_SQRT1_2;
+  // Axis 6 tests the +x +z corner, 7 the -x +z, 8 the +x -z and 9 the -x -z.
+  const struct {
+    uint8_t axis;
+    double sx, sz;
+  } corners[4] = {{6, 1, 1}, {7, -1, 1}, {8, 1, -1}, {9, -1, -1}};
+  for (const auto& c : corners)
+    centre = b.Node(0, c.axis, reach, b.Object(Mirrored(CornerCap(), c.sx, c.sz)), centre, diagonal);
 
   // The four sides outside the cushions' back lines: rail tops, pocket backs and the apron.
   auto sideGroup = [&](double sx) {
@@ -606,8 +619,13 @@ int16_t Table(Builder& b) {
     apron.faces.push_back(Wall(-sb, sz * oz, sb, sz * oz, kRailTop, kTableBottom, {0, 0, sz}, kWood));
     return b.Objects({Mirrored(EndRail(), 1, sz), apron});
   };
-  const int16_t zSplit = b.Node(0, 2, kBackZ, endGroup(1), b.Node(0, 2, -kBackZ, centre, endGroup(-1)));
-  const int16_t body = b.Node(0, 0, sb, sideGroup(1), b.Node(0, 0, -sb, zSplit, sideGroup(-1)));
+  // One statement per group, so that the objects are numbered the same by every compiler.
+  const int16_t headEnd = endGroup(-1);
+  const int16_t footEnd = endGroup(1);
+  const int16_t zSplit = b.Node(0, 2, kBackZ, footEnd, b.Node(0, 2, -kBackZ, centre, headEnd));
+  const int16_t leftSide = sideGroup(-1);
+  const int16_t rightSide = sideGroup(1);
+  const int16_t body = b.Node(0, 0, sb, rightSide, b.Node(0, 0, -sb, zSplit, leftSide));
   return b.Node(kSceneNodeTableRoot, 1, kTableBottom, under, body);
 }
 

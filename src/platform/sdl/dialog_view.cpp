@@ -101,20 +101,26 @@ void DrawControl(DlgWindow* dialog, DlgControl& c, float ox, float oy, int index
       if (ImGui::IsItemDeactivatedAfterEdit()) Act([=] { DlgInputSlide(dialog, id, pos); });
       break;
     }
-    case DlgKind::Tab:
+    case DlgKind::Tab: {
+      // Tabs run along rows as wide as the pages; the pages start below the last row.
+      const float left = ox + static_cast<float>(c.rect.x);
+      float x = left, y = oy + static_cast<float>(c.rect.y);
       for (size_t i = 0; i < c.items.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
         ImGui::PushID(static_cast<int>(i));
         const std::string label = Shown(c.items[i]) + "###tab";
-        const ImVec2 size = ImGui::CalcTextSize(label.c_str(), nullptr, true);
-        if (ImGui::Selectable(label.c_str(), c.selection == static_cast<int32_t>(i), 0,
-                              ImVec2(size.x + 12.0f, 0.0f)))
+        const float tabW = ImGui::CalcTextSize(label.c_str(), nullptr, true).x + 12.0f;
+        if (x > left && x + tabW > left + w) {
+          x = left;
+          y += 22.0f;
+        }
+        ImGui::SetCursorPos(ImVec2(x, y));
+        if (ImGui::Selectable(label.c_str(), c.selection == static_cast<int32_t>(i), 0, ImVec2(tabW, 18.0f)))
           Act([=] { DlgInputTab(dialog, id, static_cast<int32_t>(i)); });
+        x += tabW + 2.0f;
         ImGui::PopID();
       }
-      ImGui::SetCursorPos(ImVec2(ox + static_cast<float>(c.rect.x), oy + static_cast<float>(c.rect.y) + 20.0f));
-      ImGui::Separator();
       break;
+    }
     case DlgKind::View: {
       const ImVec2 at = ImGui::GetCursorScreenPos();
       ImGui::InvisibleButton("##v", ImVec2(w, h));
