@@ -15,6 +15,7 @@
 #include "app/sound_warning.h"
 #include "display/cd_audio.h"
 #include "display/dd_setup.h"
+#include "display/fonts.h"
 #include "display/wc_driver.h"
 #include "physics/trace.h"
 #include "platform/ddraw.h"
@@ -276,6 +277,7 @@ int AppMain(int argc, const char* const* argv) {
   if (!AppMainLoop.gameThreadLeftBehind) KeyMapFree();
   PrefWrite();
   CDClose();
+  if (!AppMainLoop.gameThreadLeftBehind) FontFreeAll();
   CloseWindow();
   SingleInstanceRelease();
   // A game thread still running may use what the process would now free: end without freeing.

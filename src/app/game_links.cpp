@@ -2,11 +2,13 @@
 
 #include "app/app_main.h"
 #include "app/shell.h"
-#include "display/dd_setup.h"
+#include "display/bmp.h"
+#include "display/fonts.h"
 #include "display/gfx.h"
 #include "referee/match_state.h"
 #include "render/renderer_binding.h"
 #include "render/scene_file.h"
+#include "render/view.h"
 #include "ui/dlg_file_browser.h"
 #include "ui/dlg_framework.h"
 #include "ui/dlg_game_setup.h"
@@ -19,19 +21,19 @@ void LinkCamStoreUserView() {}
 void LinkCamStoreAdversaryView() {}
 void LinkSetShooterDistances(double) {}
 
-// The display object alone, until the Gfx layer starts the whole display.
-int32_t LinkGfxInit() { return DDInit() == 0 ? 0 : 1; }
-void LinkGfxTerm() { DDTerm(); }
-bool LinkGfxRestore() { return true; }
-void LinkGfxRedrawOverlays() {}
-// The client area as the window reports it, until the Gfx layer keeps it.
-void LinkGfxUpdateClientRect() { Gfx.clientRect = DxWindowClientRect(kDxMainWindow); }
-bool LinkGfxDesktopDepthOk() { return true; }
-bool LinkGfxDesktopSizeOk() { return true; }
-bool LinkGfxFullScreenMode(uint32_t, uint32_t, uint32_t, uint32_t) { return false; }
-bool LinkGfxWindowMode() { return false; }
-void LinkGfxSetViewport(int, int) {}
-void LinkGfxBlitBackToFront() {}
+int32_t LinkGfxInit() { return static_cast<int32_t>(GfxInit()); }
+void LinkGfxTerm() { GfxTerm(); }
+bool LinkGfxRestore() { return GfxRestore() != 0; }
+void LinkGfxRedrawOverlays() { GfxRedrawOverlays(); }
+void LinkGfxUpdateClientRect() { GfxUpdateClientRect(); }
+bool LinkGfxDesktopDepthOk() { return GfxDesktopDepthOk() != 0; }
+bool LinkGfxDesktopSizeOk() { return GfxDesktopSizeOk() != 0; }
+bool LinkGfxFullScreenMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t refreshHz) {
+  return GfxFullScreenMode(width, height, bitsPerPixel, refreshHz) != 0;
+}
+bool LinkGfxWindowMode() { return GfxWindowMode() != 0; }
+void LinkGfxSetViewport(int updateView, int noOffset) { GfxSetViewport(updateView, noOffset); }
+void LinkGfxBlitBackToFront() { GfxBlitBackToFront(); }
 void LinkHudUpdate() {}
 void LinkHudDrawPlayers() {}
 void LinkHudSetSideNames() {}
@@ -39,10 +41,12 @@ void LinkHudSetColors() {}
 void LinkHudLoadStrings() {}
 void LinkHudFreeBitmaps() {}
 int32_t LinkHudRequiredWidth() { return 0; }
-void LinkFontInit() {}
-void LinkFontCreateStatus(int32_t) {}
-void LinkFontApplyStatus(uintptr_t, intptr_t) {}
-void LinkFontApplyChat(intptr_t) {}
+void LinkFontInit() { FontInit(); }
+void LinkFontCreateStatus(int32_t width) { FontCreateStatus(width); }
+void LinkFontApplyStatus(uintptr_t widen, intptr_t choice) {
+  FontApplyStatus(static_cast<int32_t>(widen), reinterpret_cast<const GdiLogFont*>(choice));
+}
+void LinkFontApplyChat(intptr_t choice) { FontApplyChat(reinterpret_cast<const GdiLogFont*>(choice)); }
 void LinkChatInit() {}
 void LinkChatTerm() {}
 void LinkChatDraw() {}
@@ -51,7 +55,14 @@ void LinkChatClose() {}
 void LinkChatOnChar(intptr_t, uint32_t) {}
 void LinkChatRelayout() {}
 void LinkChatRedrawIfOpen() {}
-bool LinkShowPicture(const char*) { return false; }
+// The pictures are made with the other data, so they are read from the install folder.
+bool LinkShowPicture(const char* fileName) {
+  BmpImage image;
+  if (!BmpLoadFile(AppInstallDir / fileName, &image)) return false;
+  if (ViewState.bitDepth < 9) BmpReserveSystemColors(&image);
+  BmpDrawCentered(&image);
+  return true;
+}
 
 bool LinkDrvAttach() { return DrvAttach(Gfx.mode.bitsPerPixel) != nullptr; }
 void LinkDrvDetach() { DrvDetach(); }
