@@ -1,4 +1,4 @@
-// The computer opponent's shot search: the stroke being tried.
+// The computer opponent's shot search: the stroke being tried and the best found.
 #pragma once
 
 // Its first eight fields have the layout of a cue pose and are the stroke record of a trial strike.
@@ -14,3 +14,8 @@ struct COShotParams {
   double cueBallX = 0.0;
   double cueBallZ = 0.0;
 };
+
+struct COSearchState {
+  double bestScore = 0.0;  // of the best candidate kept so far
+};
+extern COSearchState COSearch;
