@@ -39,9 +39,13 @@ struct COShotCandidate {
   double railX = 0.0, railZ = 0.0;
 };
 
+// The kind of a candidate slot that holds none.
+inline constexpr int8_t kCONoKind = -1;
+
 struct COSearchState {
   COShotParams params;      // the stroke being tried (COShotParams)
   COShotCandidate current;  // the candidate being tried
+  COShotCandidate best;     // the best kept so far; kind kCONoKind before the first
   double bestScore = 0.0;  // of the best candidate kept so far
 };
 extern COSearchState COSearch;

@@ -4,36 +4,11 @@
 #include "opponent/shot_search.h"
 #include "physics/impact_sounds.h"
 #include "physics/shot_runner.h"
+#include "physics_snapshot.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
-template <typename T>
-bool SameBytes(const T& a, const T& b) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-// Everything of the simulation state but the ring beyond the keyframes in use.
-void ExpectSameSim(const PhysSimState& a, const PhysSimState& b, uint32_t keyframes) {
-  EXPECT_EQ(0, std::memcmp(a.frames.data(), b.frames.data(), keyframes * kBallCount * sizeof(BallFrame)));
-  EXPECT_TRUE(SameBytes(a.times, b.times));
-  EXPECT_EQ(a.currentSlot, b.currentSlot);
-  EXPECT_EQ(a.nextSlot, b.nextSlot);
-  EXPECT_EQ(a.counter, b.counter);
-  EXPECT_EQ(a.lastTimeSlot, b.lastTimeSlot);
-  EXPECT_EQ(a.pending, b.pending);
-  EXPECT_EQ(a.simTime, b.simTime);
-  EXPECT_TRUE(SameBytes(a.motion, b.motion));
-  EXPECT_TRUE(SameBytes(a.nextEvent, b.nextEvent));
-  EXPECT_TRUE(SameBytes(a.pairTimes, b.pairTimes));
-  EXPECT_TRUE(SameBytes(a.pairsUnknown, b.pairsUnknown));
-  EXPECT_TRUE(SameBytes(a.pairsMeeting, b.pairsMeeting));
-  EXPECT_TRUE(SameBytes(a.justResolved, b.justResolved));
-}
-
 class SaveStackTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -52,11 +27,7 @@ TEST_F(SaveStackTest, ATrialBetweenSaveAndRestoreLeavesNoTrace) {
   PhysShot.lastKeyframeIndex = 3;
   TableBalls[5].pos = Vec3{1.25, 0, -7.5};
   TableBalls[5].state = kBallStopped;
-  const PhysSimState sim = PhysSim;
-  const PhysEventList events = PhysEvents;
-  const PhysSchedulerState scheduler = PhysScheduler;
-  const PhysShotState shot = PhysShot;
-  const COTableBallsSave balls = TableBalls;
+  const PhysicsSnapshot before;
 
   ASSERT_TRUE(COPushPhysState());
   ASSERT_TRUE(COStackPush(TableBalls));
@@ -74,11 +45,7 @@ TEST_F(SaveStackTest, ATrialBetweenSaveAndRestoreLeavesNoTrace) {
   ASSERT_TRUE(COStackPop(TableBalls));
   ASSERT_TRUE(COPopPhysState());
   EXPECT_TRUE(COStack.records.empty());
-  ExpectSameSim(PhysSim, sim, shot.eventBufSize);
-  EXPECT_TRUE(SameBytes(PhysEvents, events));
-  EXPECT_TRUE(SameBytes(PhysScheduler, scheduler));
-  EXPECT_TRUE(SameBytes(PhysShot, shot));
-  EXPECT_TRUE(SameBytes(TableBalls, balls));
+  before.ExpectUnchanged();
 }
 
 TEST_F(SaveStackTest, WrongPushesAndPopsAreRefusedAndChangeNothing) {
