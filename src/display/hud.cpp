@@ -4,3 +4,4 @@ HudState Hud;
 
 void HudDirtyAll() { ++Hud.dirtyAllCount; }
 void HudUpdateRun() { ++Hud.runUpdateCount; }
+void HudRedrawPrompt() {}

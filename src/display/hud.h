@@ -9,6 +9,8 @@ struct HudState {
 };
 extern HudState Hud;
 
+// The prompt band: play control's prompt, hint or mouse scale changed. Nothing to repaint yet.
+void HudRedrawPrompt();
 // Marks both bands of the status panel for repaint.
 void HudDirtyAll();
 // The straight-pool run counters, after each straight-pool shot.

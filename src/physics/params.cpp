@@ -128,7 +128,10 @@ void TableApplyConditions() {
   TableSetConditions(t.choice, p.rollDecel, p.cushionCoefficient);
 }
 
-void TableSetPreset(int32_t preset) {
+namespace {
+
+// A preset's values into params and terms; other presets leave them as they are.
+void ApplyPreset(int32_t preset, PhysParams& p, TablePocketTerms& terms) {
   struct PresetValues {
     double rollDecel, cushionCoefficient, sideCut, sideOpening, cornerCut, cornerOpening;
   };
@@ -137,27 +140,39 @@ void TableSetPreset(int32_t preset) {
       {3.4, 0.82, 2.3076, 1.8923, 3.0278, 1.0027},
       {2.5, 0.82, 2.1822, 1.8312, 2.8862, 0.9163},
   };
-  PhysParams& p = TableConditions.params;
   if (preset >= kTableAmateur && preset <= kTableChampionship) {
     const PresetValues& v = kPresets[preset];
     p.rollDecel = v.rollDecel;
     p.cushionCoefficient = v.cushionCoefficient;
-    TableGeometry.terms = TablePocketTerms{v.cornerOpening, v.sideOpening, v.cornerCut, v.sideCut};
+    terms = TablePocketTerms{v.cornerOpening, v.sideOpening, v.cornerCut, v.sideCut};
   }
   p.railRestitutionBase = p.cushionCoefficient;
-  TableSliderPositions();
 }
 
-void TableSliderPositions() {
-  TableConditionsState& t = TableConditions;
-  const PhysParams& p = t.params;
-  const TablePocketTerms& terms = TableGeometry.terms;
+void SliderPositions(const PhysParams& p, const TablePocketTerms& terms, TableConditionsState& t) {
   t.speed = static_cast<int32_t>((p.sliderSpeedBase - p.rollDecel) * kTableSliderMax / p.sliderSpeedRange);
   t.railSpeed =
       static_cast<int32_t>((p.railRestitutionBase - p.sliderRailBase) * kTableSliderMax / p.sliderRailRange);
   t.pocketSize = static_cast<int32_t>((1.890625 - terms.sideOpening + 0.2) * kTableSliderMax);
   t.cushionCut = static_cast<int32_t>((kSideCutRange + terms.sideOpening - terms.sideCut) / kSideCutRange *
                                       kTableSliderMax);
+}
+
+}  // namespace
+
+void TableSetPreset(int32_t preset) {
+  ApplyPreset(preset, TableConditions.params, TableGeometry.terms);
+  TableSliderPositions();
+}
+
+void TableSliderPositions() { SliderPositions(TableConditions.params, TableGeometry.terms, TableConditions); }
+
+std::array<int32_t, 4> TablePresetSliders(int32_t preset) {
+  TableConditionsState t = TableConditions;
+  TablePocketTerms terms = TableGeometry.terms;
+  ApplyPreset(preset, t.params, terms);
+  SliderPositions(t.params, terms, t);
+  return {t.speed, t.railSpeed, t.pocketSize, t.cushionCut};
 }
 
 int TableRailClass() { return TableConditions.params.cushionCoefficient < kRailClassThreshold ? 0 : 2; }

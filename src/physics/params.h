@@ -1,6 +1,7 @@
 // Physics parameters, the table conditions that load them, and the response curves built on them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // "Table Choice".
@@ -91,6 +92,8 @@ void TableSetConditions(int32_t choice, double rollDecel, double cushionCoeffici
 void TableApplyConditions();
 void TableSetPreset(int32_t preset);
 void TableSliderPositions();
+// The four slider positions a preset gives (speed, rail speed, pocket size, cushion cut), leaving the table as it is.
+std::array<int32_t, 4> TablePresetSliders(int32_t preset);
 int TableRailClass();
 
 double PhysCushionHardness(double v);

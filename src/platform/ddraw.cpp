@@ -554,6 +554,19 @@ DDResult DxReleaseDC(DxSurface* surface, DxDC* dc) {
   return DD_OK;
 }
 
+bool DxDCGetPixels(DxDC* dc, DxDCPixels& out) {
+  Lock lock(DxDisplay.mutex);
+  if (!dc || !dc->surface || dc->surface->dc != dc) return false;
+  DxSurface* s = dc->surface;
+  out.pixels = s->pixels.data();
+  out.width = s->width;
+  out.height = s->height;
+  out.pitch = s->pitch;
+  out.format = s->format;
+  out.palette = s->palette ? s->palette->entries : DxSystemPalette();
+  return true;
+}
+
 DDResult DxScreenWrite16(const uint16_t* pixels, uint32_t pitchPixels, const DDRect& rect, DDPoint at) {
   Lock lock(DxDisplay.mutex);
   DxSurface* screen = DxDisplay.visible;

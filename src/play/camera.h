@@ -24,3 +24,6 @@ extern CamState Cam;
 // The built-in views, as at program start.
 CamView CamBuiltInUserView();
 CamRelView CamBuiltInAdversaryView();
+// The overhead preset, shown while X is held and while a decision dialog is open: the view the momentary user view
+// starts as.
+inline CamView CamOverheadPreset() { return CamBuiltInUserView(); }

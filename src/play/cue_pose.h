@@ -1,9 +1,11 @@
-// The cue's parameters, kept at the head of the match state so a take-back restores the aim with it.
+// The cue's parameters, kept at the head of the match state so a take-back restores the aim with it, and the
+// cue's clearance against the balls and the room.
 #pragma once
 
 #include "physics/vec.h"
 
 #include <array>
+#include <cstdint>
 
 struct CueState {
   Vec3 aimDir;                    // table plane, from the cue ball back toward the cue
@@ -21,3 +23,18 @@ struct PlayAimBlock {
   std::array<Vec3, 3> aimAxes{};
   CueState cue;
 };
+
+inline constexpr double kCueElevationMax = 1.57079632675;
+inline constexpr double kCueElevationReset = 0.017453292;
+
+struct CueModuleState {
+  uint8_t touchesTable = 0;  // the last answer of CueHitsTable, read by rendering
+};
+extern CueModuleState CueModule;
+
+// Wanted elevation back to one degree, no English, the cue at rest.
+void CueReset();
+// Sets the elevation to the lowest that clears everything and is at least e; 1 when it did not change.
+int CueSetElevation(double e);
+// 1 when the cue as placed touches a ball or the room.
+int CueHitsTable();

@@ -6,6 +6,8 @@
 #include "physics/balls.h"
 #include "physics/rand.h"
 #include "play/camera_moves.h"
+#include "play/cue_pose.h"
+#include "play/play_control.h"
 #include "referee/match_state.h"
 #include "referee/racks.h"
 #include "referee/shot_evaluation.h"
@@ -40,12 +42,14 @@ void RefStartMatch() {
   g.fouls = {};
   g.message = kRefMsgNone;
   g.flags = kRefStageThreeBall;
-  HudDirtyAll();
   RefPlayMode mode = RefMatch.playMode;
+  if (mode != RefMatch.previousSettings.playMode && !RefMatch.bothComputers) PlayControl.trackingLines = 0;
+  HudDirtyAll();
   bool flip = !RefMatch.bothComputers && mode != kRefNoReferee && mode != kRefRemote;
   g.player = static_cast<int8_t>(flip ? RefCoinFlip() : 0);
   if (flip) g.breaker = g.player;
   PlayerStatEndInning(g.player, RefMatch.gameType);
+  PlayControl.snapshotPending = 1;
 }
 
 void RefEditBallPresence(const std::array<uint8_t, 16>& present) {
@@ -62,8 +66,9 @@ void RefGetBallPresence(std::array<uint8_t, 16>& present) {
   for (int n = 1; n < 16; ++n) present[n] = TableBalls[n].state != kBallOffTable;
 }
 
-void RefRemoveSelectedBall(int ball) {
-  if (ball >= 1 && ball <= 15) TakeOffTable(ball);
+void RefRemoveSelectedBall() {
+  const int ball = PlayControl.selectedBall;
+  if (PlayControl.prompt == kPromptMoveBall && ball >= 1 && ball <= 15) TakeOffTable(ball);
 }
 
 bool RefQuitMatch() {
@@ -128,9 +133,14 @@ void RefPassTurn() {
     g.message = kRefMsgTurnPassed;
   }
   g.reason = kRefReasonNone;
+  CamMoves.overheadReached = 0;
   HudDirtyAll();
   bool person = !RefMatch.bothComputers && !RefComputerToShoot() && !RefRemoteSideToShoot();
-  if (person) CamMoves.autoDistancePending = 1;
+  if (person) {
+    CueReset();
+    CamMoves.autoDistancePending = 1;
+    PlayBeginTurn();
+  }
 }
 
 bool RefStartAttractDemo() {

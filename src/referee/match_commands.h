@@ -10,8 +10,8 @@ void RefStartMatch();
 // Balls 1..15 put on the table (spotted) or taken off as the flags say.
 void RefEditBallPresence(const std::array<uint8_t, 16>& present);
 void RefGetBallPresence(std::array<uint8_t, 16>& present);
-// Play control's remove-ball key in the ball-move prompt: the selected object ball off the table.
-void RefRemoveSelectedBall(int ball);
+// Play control's remove-ball key: in the ball-move prompt, the selected object ball off the table.
+void RefRemoveSelectedBall();
 // Each returns true when the caller is to re-rack.
 bool RefQuitMatch();
 bool RefDrawGame();

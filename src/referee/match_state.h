@@ -5,6 +5,7 @@
 #include "physics/vec.h"
 #include "play/camera_moves.h"
 #include "play/cue_pose.h"
+#include "play/play_control.h"
 
 #include <array>
 #include <cstdint>
@@ -114,6 +115,7 @@ struct RefGameState {
   Vec3 savedCueBall;
   Vec3 savedReRackBall;
   CamMatchViews view;
+  PlayTurnFields play;
   uint8_t calledBall = kRefNone;
   uint8_t calledPocket = kRefNone;
   std::array<uint8_t, 2> owedBalls{};

@@ -114,9 +114,10 @@ void RefThreeFoulLoss(int type) {
   int p = g.player;
   int o = 1 - p;
   RefAwardGame(o, static_cast<uint8_t>(kRefReasonLoses + p));
-  RefRackForGameType(type);
+  // The next shooter is set before the rack, which asks whoever is to shoot for the One Pocket pockets.
   RefChangeShooter();
   RefPlayerZeroAfterMatch(o);
+  RefRackForGameType(type);
 }
 
 void RefPlayerZeroAfterMatch(int winner) {

@@ -192,6 +192,16 @@ void PlayerSlotAssign(const std::string& name, int slot, int32_t kind) {
   if (const PlayerRecord* record = FindLocked(target->id)) target->name = record->name;
 }
 
+bool PlayerSlotsSetComputers(const std::string& first, const std::string& second) {
+  Lock lock(PlayerDb.lock);
+  const int32_t firstId = FindOrAddLocked(first, 1);
+  const int32_t secondId = firstId < 0 ? -1 : FindOrAddLocked(second, 1);
+  if (secondId < 0) return false;
+  PlayerDb.slots[0] = {firstId, FindLocked(firstId)->name};
+  PlayerDb.slots[1] = {secondId, FindLocked(secondId)->name};
+  return true;
+}
+
 void PlayerSlotClear(int slot) {
   Lock lock(PlayerDb.lock);
   if (PlayerSlot* target = SlotOf(slot)) target->id = -1;

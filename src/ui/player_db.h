@@ -103,6 +103,9 @@ void PlayerDbEditPair(int32_t idA, int32_t idB, const std::function<void(PlayerR
 void PlayerSlotsReset();
 // Slot := the named player, added with that kind when new; the slot's shown name := the record's name.
 void PlayerSlotAssign(const std::string& name, int slot, int32_t kind);
+// The attract demonstration's two sides: computer players of the roster, by their names, added when new.
+// false, and the slots as they were, when a name cannot be stored.
+bool PlayerSlotsSetComputers(const std::string& first, const std::string& second);
 // Slot := no player (practice by oneself, or no second side).
 void PlayerSlotClear(int slot);
 int32_t PlayerSlotId(int slot);

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "display/dd_access.h"
+#include "display/bmp.h"
 #include "display/dd_setup.h"
+#include "display/fonts.h"
 #include "display/gfx.h"
 #include "display/palette.h"
 #include "display/wc_driver.h"
@@ -27,7 +29,7 @@ class DisplayTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    DDTerm();
+    GfxTerm();
     EXPECT_EQ(DxDisplay.liveObjects, 0u);
     ResetAll();
   }
@@ -41,6 +43,8 @@ class DisplayTest : public ::testing::Test {
     DDBufferMode = 0;
     DrvFlags = DrvFlagsRecord{};
     Gfx = GfxState{};
+    Fonts = FontsState{};
+    Bmp = BmpState{};
     ViewState = ViewStateRecord{};
     Palette = PaletteState{};
     WCDriver = WCDriverState{};

@@ -56,6 +56,16 @@ TEST_F(PlayerDbTest, SlotsNameTheirPlayers) {
   EXPECT_EQ(PlayerSlotId(2), -1);
 }
 
+TEST_F(PlayerDbTest, TheDemonstrationPutsTwoComputerPlayersIntoTheSlots) {
+  PlayerDbFindOrAdd("Deep Cue", 1);
+  EXPECT_TRUE(PlayerSlotsSetComputers("Deep Cue", "Rack Bot"));
+  EXPECT_EQ(PlayerSlotId(0), 0) << "a known computer player is found";
+  EXPECT_EQ(PlayerSlotName(1), "Rack Bot");
+  EXPECT_EQ(PlayerDbFindById(PlayerSlotId(1))->kind, 1);
+  EXPECT_FALSE(PlayerSlotsSetComputers("Deep Cue", std::string(200, 'x')));
+  EXPECT_EQ(PlayerSlotName(1), "Rack Bot") << "a refused pair leaves the slots";
+}
+
 // The logon dialogs add and delete players on the UI thread while the game thread records statistics.
 TEST_F(PlayerDbTest, RecordsStaySoundWhileAnotherThreadAddsAndDeletes) {
   PlayerStats.playMode = 1;

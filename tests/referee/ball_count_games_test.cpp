@@ -99,7 +99,7 @@ TEST_F(BallCountGamesTest, OnePocketPocketsAreChosenAfterEveryRack) {
   Fresh();
   Match(kRefOnePocket);
   RefRackForGameType(kRefOnePocket);
-  EXPECT_EQ(InputDispatch.postedCommands, std::vector<int>{108});
+  EXPECT_EQ(PostedCommands(), std::vector<int>{108});
   EXPECT_FALSE(RefPocketsChosen());
   RefSetCalledShot(-1, 0);  // not a foot corner
   EXPECT_FALSE(RefPocketsChosen());

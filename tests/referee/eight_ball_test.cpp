@@ -228,7 +228,7 @@ TEST_F(EightBallTest, TheComputerSpotsTheEightItPocketsOnTheBreak) {
   EXPECT_TRUE(OnTable(8));
   EXPECT_EQ(TableBalls[8].pos.z, kRefFootSpotZ);
   EXPECT_EQ(RefMatch.game.flags & kRefFlagEightOnBreak, 0);
-  EXPECT_TRUE(InputDispatch.postedCommands.empty());
+  EXPECT_TRUE(PostedCommands().empty());
   EXPECT_EQ(RefMatch.game.player, 1);
 }
 

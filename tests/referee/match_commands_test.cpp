@@ -58,7 +58,7 @@ TEST_F(MatchCommandsTest, DecisionsByGameTypeAndFlags) {
     EXPECT_EQ(RefRequestDecision(), c.decision);
     std::vector<int> posted;
     if (c.decision) posted.push_back(c.decision);
-    EXPECT_EQ(InputDispatch.postedCommands, posted);
+    EXPECT_EQ(PostedCommands(), posted);
   }
 }
 
@@ -66,7 +66,7 @@ TEST_F(MatchCommandsTest, RepliesToDecisions) {
   // 103 "Play Current": the 8 spotted.
   Play({.name = "8 on the break", .type = kRefEightBall, .flags = kBreak, .table = {1, 2, 3, 8}, .first = 1,
         .pots = {8}, .firstPastHead = true});
-  ASSERT_EQ(InputDispatch.postedCommands, std::vector<int>{103});
+  ASSERT_EQ(PostedCommands(), std::vector<int>{103});
   RefSpotBall(8);
   EXPECT_EQ(TableBalls[8].pos, (Vec3{0.0, 0.0, kRefFootSpotZ}));
 
@@ -96,7 +96,7 @@ TEST_F(MatchCommandsTest, RepliesToDecisions) {
 
   // 111 "Opponent Shoot": the offender shoots again.
   Play({.name = "rotation foul", .type = kRefRotation, .flags = 0, .table = {1, 2}, .first = 2, .rails = {2}});
-  ASSERT_EQ(InputDispatch.postedCommands, std::vector<int>{111});
+  ASSERT_EQ(PostedCommands(), std::vector<int>{111});
   RefPassTurn();
   EXPECT_EQ(RefMatch.game.player, 0);
   EXPECT_EQ(RefMatch.game.message, kRefMsgTurnPassed);
@@ -291,8 +291,14 @@ TEST_F(MatchCommandsTest, BallPresence) {
   EXPECT_EQ(TableBalls[3].pos, (Vec3{0.0, 0.0, kRefFootSpotZ}));
   EXPECT_TRUE(OnTable(0));
 
-  RefRemoveSelectedBall(2);
-  RefRemoveSelectedBall(0);  // only object balls
+  PlayControl.selectedBall = 2;
+  RefRemoveSelectedBall();  // only in the ball-move prompt
+  EXPECT_TRUE(OnTable(2));
+  PlayControl.prompt = kPromptMoveBall;
+  RefRemoveSelectedBall();
+  PlayControl.selectedBall = 0;
+  RefRemoveSelectedBall();  // only object balls
+  PlayControl.prompt = kPromptAim;
   EXPECT_FALSE(OnTable(2));
   EXPECT_TRUE(OnTable(0));
 }

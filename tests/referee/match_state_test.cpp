@@ -65,6 +65,6 @@ TEST_F(MatchStateTest, WithoutARefereeAShotLeavesNoVerdict) {
   EXPECT_EQ(RefMatch.game.player, 0);
   EXPECT_EQ(RefMatch.game.calledBall, kRefNone);
   EXPECT_EQ(RefMatch.game.calledPocket, kRefNone);
-  EXPECT_TRUE(InputDispatch.postedCommands.empty());
+  EXPECT_TRUE(PostedCommands().empty());
   EXPECT_EQ(Stats(0, kRefNineBall), PlayerGameStats{1000});
 }

@@ -127,7 +127,7 @@ TEST_F(NineBallFamilyTest, AgainstTheComputer) {
   RefEvaluateShot();
   EXPECT_EQ(RefMatch.game.flags, 0x0e);
   EXPECT_EQ(RefMatch.game.player, 0);
-  EXPECT_TRUE(InputDispatch.postedCommands.empty());
+  EXPECT_TRUE(PostedCommands().empty());
 
   // A third foul by the person hands the computer the match once it reaches the race: player 0 breaks.
   Fresh();

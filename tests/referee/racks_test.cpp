@@ -108,15 +108,29 @@ TEST_F(RackTest, PubRulesRackTheCueBallOnTheDAndOnePocketAsksForPockets) {
   RefMatch.eightBallRules = kRefRulesPub;
   RefRackForGameType(kRefEightBall);
   EXPECT_EQ(TableBalls[0].pos.z, -25.921875);
-  EXPECT_TRUE(InputDispatch.postedCommands.empty());
+  EXPECT_TRUE(PostedCommands().empty());
 
   Match(kRefOnePocket);
   RefRackForGameType(kRefOnePocket);
-  EXPECT_EQ(InputDispatch.postedCommands, std::vector<int>{108});
+  EXPECT_EQ(PostedCommands(), std::vector<int>{108});
   Match(kRefOnePocket, kRefRemote);
   RefMatch.game.player = 1;
   RefRackForGameType(kRefOnePocket);
-  EXPECT_EQ(InputDispatch.postedCommands.size(), 1u);
+  EXPECT_EQ(PostedCommands().size(), 1u);
+}
+
+TEST_F(RackTest, AThirdFoulLossAsksTheIncomingShooterForPocketsInARemoteMatch) {
+  Match(kRefOnePocket, kRefRemote);
+  RefMatch.game.player = 0;  // the local player fouls the third time: the remote side shoots next
+  RefThreeFoulLoss(kRefOnePocket);
+  EXPECT_EQ(RefMatch.game.player, 1);
+  EXPECT_TRUE(PostedCommands().empty());
+
+  Match(kRefOnePocket, kRefRemote);
+  RefMatch.game.player = 1;  // the remote side fouls: the local player is asked
+  RefThreeFoulLoss(kRefOnePocket);
+  EXPECT_EQ(RefMatch.game.player, 0);
+  EXPECT_EQ(PostedCommands(), std::vector<int>{108});
 }
 
 TEST_F(RackTest, NoRackForAnUnknownGameType) {

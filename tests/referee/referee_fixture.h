@@ -8,7 +8,7 @@
 #include "physics/balls.h"
 #include "physics/rand.h"
 #include "play/camera_moves.h"
-#include "play/input_dispatch.h"
+#include "support/posted_commands.h"
 #include "referee/ball_masks.h"
 #include "referee/match_state.h"
 #include "referee/racks.h"
@@ -49,7 +49,7 @@ class RefereeTest : public ::testing::Test {
     RefMasks = RefShotMasksState{};
     RefRacks = RefRackState{};
     TableBalls = {};
-    InputDispatch = InputDispatchState{};
+    PostedCommandsReset();
     Hud = HudState{};
     SceneFrame.fullRedraw = false;
     CamMoves = CamMoveState{};

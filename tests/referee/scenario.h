@@ -103,7 +103,7 @@ class ScenarioTest : public RefereeTest {
     }
     std::vector<int> posted;
     if (s.decision) posted.push_back(s.decision);
-    EXPECT_EQ(InputDispatch.postedCommands, posted);
+    EXPECT_EQ(PostedCommands(), posted);
     for (int n : s.backOn) EXPECT_TRUE(OnTable(n)) << "ball " << n << " should be back";
     for (int n : s.staysOff) EXPECT_FALSE(OnTable(n)) << "ball " << n << " should stay off";
   }

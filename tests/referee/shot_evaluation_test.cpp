@@ -131,6 +131,6 @@ TEST_F(ShotEvaluationTest, Decisions) {
     EXPECT_EQ(RefRequestDecision(), c.expected) << c.name;
     std::vector<int> posted;
     if (c.expected) posted.push_back(c.expected);
-    EXPECT_EQ(InputDispatch.postedCommands, posted) << c.name;
+    EXPECT_EQ(PostedCommands(), posted) << c.name;
   }
 }
