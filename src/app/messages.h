@@ -12,6 +12,8 @@ enum GameMessage : uint32_t {
   GM_CHANGE_TURN = 0x80E,
   GM_TABLE_OPTIONS = 0x81B,
   GM_SYNC = 0x824,
+  GM_CHAT_OPEN = 0x82E,
+  GM_CHAT_CLOSE = 0x82F,
   GM_CHAT_FONT = 0x830,    // l: the chat font choice
   GM_STATUS_FONT = 0x831,  // w: widen, l: the status font choice
 };

@@ -9,7 +9,10 @@
 #include "display/dd_access.h"
 #include "display/bmp.h"
 #include "display/dd_setup.h"
+#include "display/chat.h"
 #include "display/fonts.h"
+#include "display/hud.h"
+#include "display/hud_texts.h"
 #include "display/gfx.h"
 #include "display/palette.h"
 #include "display/wc_driver.h"
@@ -45,6 +48,9 @@ class DisplayTest : public ::testing::Test {
     Gfx = GfxState{};
     Fonts = FontsState{};
     Bmp = BmpState{};
+    Hud = HudState{};
+    HudImages = HudImagesState{};
+    Chat = ChatState{};
     ViewState = ViewStateRecord{};
     Palette = PaletteState{};
     WCDriver = WCDriverState{};

@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "display/bmp.h"
 #include "display/fonts.h"
+#include "display/hud.h"
 #include "display_fixture.h"
 #include "support/temp_dir.h"
 #include "support/trace_capture.h"
@@ -249,16 +250,17 @@ TEST_F(GfxTest, TheStatusFontChooserRefusesAFontTooWideForThePanel) {
     answers.erase(answers.begin());
     return true;
   };
-  Fonts.panelSize = [](const std::array<GdiFont, 3>& fonts) {
-    return GfxSize{GdiFontGetMetrics(fonts[0]).height * 20, 60};
-  };
+  // The widest panel a -12 status font makes is the limit.
+  std::array<GdiFont, 3> twelve;
+  for (int i = 0; i < 3; ++i) twelve[static_cast<size_t>(i)] = GdiCreateFont({-12 - (i == 0 ? 0 : i == 1 ? 2 : 6), 700, 0, 0, "MS Sans Serif"});
+  const int32_t limit = HudMeasureWith(twelve).requiredWidth;
   AppShell.gameThreadRunning = true;
   std::vector<uint16_t> dialogs;
   AppShell.host.dialogBox = [&](uint16_t id, DlgProcedure, intptr_t) {
     dialogs.push_back(id);
     return 1;
   };
-  EXPECT_EQ(FontChooseStatus(1, 400), 1);
+  EXPECT_EQ(FontChooseStatus(1, limit), 1);
   EXPECT_EQ(dialogs, (std::vector<uint16_t>{156}));
   EXPECT_EQ(offered.size(), 2u);
   EXPECT_EQ(Fonts.font[kFontStatus], before);  // the game thread's fonts change only on its message
@@ -271,9 +273,9 @@ TEST_F(GfxTest, TheStatusFontChooserRefusesAFontTooWideForThePanel) {
   EXPECT_NE(Fonts.font[kFontStatus], before);
 
   answers = {-30};
-  EXPECT_EQ(FontChooseStatus(0, 400), 0);  // no retry: stop
+  EXPECT_EQ(FontChooseStatus(0, limit), 0);  // no retry: stop
   EXPECT_FALSE(QueuePeek(AppShell.gameQueue, &m, false));
-  EXPECT_EQ(FontChooseStatus(1, 400), 0);  // cancelled
+  EXPECT_EQ(FontChooseStatus(1, limit), 0);  // cancelled
   EXPECT_EQ(Prefs.statusFont.size, -12);
 
   int32_t minPoints = 0, maxPoints = 0;
