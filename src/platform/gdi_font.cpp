@@ -20,7 +20,9 @@ struct GdiFontFace {
 };
 
 namespace {
-constexpr const char* kDefaultFamily = "DejaVu Sans";
+// The narrow face first, so that the status panel fits a 640-pixel screen; the plain one where it is missing.
+constexpr const char* kDefaultFamily = "DejaVu Sans Condensed";
+constexpr const char* kFallbackFamily = "DejaVu Sans";
 
 struct FontLibrary {
   std::recursive_mutex mutex;
@@ -54,7 +56,7 @@ bool FindFace(const std::string& family, bool bold, bool italic, std::string& fi
   FcConfig* config = Library().config;
   if (!config) return false;
   bool found = false;
-  for (const std::string& name : {family, std::string(kDefaultFamily)}) {
+  for (const std::string& name : {family, std::string(kDefaultFamily), std::string(kFallbackFamily)}) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -70,8 +72,10 @@ bool FindFace(const std::string& family, bool bold, bool italic, std::string& fi
       FcChar8* matchedFamily = nullptr;
       FcChar8* path = nullptr;
       int faceIndex = 0;
-      const bool sameFamily = FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
-                              strcasecmp(reinterpret_cast<const char*>(matchedFamily), name.c_str()) == 0;
+      // A face may carry several family names ("DejaVu Sans", "DejaVu Sans Condensed").
+      bool sameFamily = false;
+      for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &matchedFamily) == FcResultMatch; ++i)
+        sameFamily = sameFamily || strcasecmp(reinterpret_cast<const char*>(matchedFamily), name.c_str()) == 0;
       if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
         FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex);
         file = reinterpret_cast<const char*>(path);

@@ -32,11 +32,6 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(BmpFileTest, RoundTripsAtFourAndEightBitsWithOddWidths) {
   for (const uint32_t bits : {4u, 8u})
     for (const int32_t width : {1, 3, 9, 17, 31})
@@ -223,7 +218,7 @@ TEST_F(BmpTest, ScreenshotsAreNumberedAndWrittenAsTheFormatSays) {
   std::vector<uint8_t> frame(640u * 480u);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i / 640);
   BmpWriteScreenshot(frame.data(), 640, 480, 640, 8);
-  const std::vector<uint8_t> shot = ReadAll(dir.path / "fr000002.bmp");
+  const std::vector<uint8_t> shot = ReadFileBytes(dir.path / "fr000002.bmp");
   ASSERT_EQ(shot.size(), 1078u + 640u * 480u);
   EXPECT_EQ(shot[10], 1078 & 0xFF);
   EXPECT_EQ(shot[46], 0);  // 256 colours: biClrUsed's low byte
@@ -235,7 +230,7 @@ TEST_F(BmpTest, ScreenshotsAreNumberedAndWrittenAsTheFormatSays) {
   // 16 bits: 5-6-5 to 5-5-5; a width of 3 pads each row to 8 bytes with zeros, never reading past the width.
   const uint16_t pixels16[2][4] = {{0xFFFF, 0xF800, 0x001F, 0xBEEF}, {0x07E0, 0, 0, 0xBEEF}};
   BmpWriteScreenshot(pixels16, 3, 2, 8, 16);
-  const std::vector<uint8_t> s16 = ReadAll(dir.path / "fr000003.bmp");
+  const std::vector<uint8_t> s16 = ReadFileBytes(dir.path / "fr000003.bmp");
   ASSERT_EQ(s16.size(), 58u + 2u * 8u);
   EXPECT_EQ(s16[28], 16);
   auto at = [&](size_t i) { return static_cast<uint16_t>(s16[58 + 2 * i] | (s16[59 + 2 * i] << 8)); };
@@ -246,7 +241,7 @@ TEST_F(BmpTest, ScreenshotsAreNumberedAndWrittenAsTheFormatSays) {
   EXPECT_EQ(at(6), 0x001Fu);
   EXPECT_EQ(at(7), 0u);
   BmpWriteScreenshot(pixels16, 3, 2, 8, 15);  // 5-5-5 already: unchanged
-  const std::vector<uint8_t> s15 = ReadAll(dir.path / "fr000004.bmp");
+  const std::vector<uint8_t> s15 = ReadFileBytes(dir.path / "fr000004.bmp");
   ASSERT_EQ(s15.size(), 58u + 16u);
   EXPECT_EQ(s15[58 + 8], 0xFF);
   EXPECT_EQ(s15[58 + 9], 0xFF);

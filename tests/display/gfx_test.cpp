@@ -18,12 +18,6 @@
 #include "support/trace_capture.h"
 
 namespace {
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (const uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
-
 class GfxTest : public DisplayTest {
  protected:
   void SetUp() override {
@@ -327,13 +321,8 @@ TEST_F(GfxTest, AScreenshotOfAFrameWithText) {
   ASSERT_EQ(GfxGetSurface(1, 1), 1);
   GfxReleaseSurfaceSwap();
   EXPECT_EQ(DDAccess.screenshotRequest, 0);
-  std::ifstream in(dir.path / "fr000000.bmp", std::ios::binary);
-  const std::vector<uint8_t> shot{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> shot = ReadFileBytes(dir.path / "fr000000.bmp");
   ASSERT_EQ(shot.size(), 58u + 640u * 480u * 2u);
-  if (const char* out = std::getenv("ZANDREL_WRITE_IMAGES")) {
-    std::ofstream(std::filesystem::path(out) / "gfx_text_frame.bmp", std::ios::binary)
-        .write(reinterpret_cast<const char*>(shot.data()), static_cast<std::streamsize>(shot.size()));
-  }
-  EXPECT_EQ(Fnv1a(shot), 10677413488090269481ull) << "the frame changed; write it out with ZANDREL_WRITE_IMAGES=<folder> and look";
+  EXPECT_EQ(ImageChecksum("gfx_text_frame.bmp", shot), 10677413488090269481ull) << "the frame changed; write it out with ZANDREL_WRITE_IMAGES=<folder> and look";
 }
 }  // namespace
