@@ -6,6 +6,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -30,9 +32,10 @@ struct FontLibrary {
   FcConfig* config = nullptr;  // loaded once: scanning the fonts is slow
   bool tried = false;
 };
+// Never destroyed: faces held by other modules' state may be released during the program's exit.
 FontLibrary& Library() {
-  static FontLibrary lib;
-  return lib;
+  static FontLibrary* lib = new FontLibrary;
+  return *lib;
 }
 using Guard = std::lock_guard<std::recursive_mutex>;
 
@@ -42,6 +45,10 @@ FT_Library OpenLibrary() {
     lib.tried = true;
     if (FT_Init_FreeType(&lib.library) != 0) lib.library = nullptr;
     lib.config = FcInitLoadConfigAndFonts();
+    std::atexit([] {
+      Guard guard(Library().mutex);
+      if (Library().config) FcConfigDestroy(std::exchange(Library().config, nullptr));
+    });
   }
   return lib.library;
 }
