@@ -11,9 +11,9 @@
 #include "display/fonts.h"
 #include "display/hud.h"
 #include "display/palette.h"
+#include "platform/time.h"
 #include "play/keyboard.h"
 #include "play/play_control.h"
-#include "platform/time.h"
 
 ChatState Chat;
 
@@ -97,10 +97,14 @@ void DrawInput() {
                    kGdiAlignLeft | kGdiAlignBottom, 1);
   GfxSetPen2Color(BorderColour());
   const GfxRect& r = Chat.inputRect;
-  const double border[] = {static_cast<double>(r.x), static_cast<double>(r.y + r.height),
-                           static_cast<double>(r.x), static_cast<double>(r.y),
-                           static_cast<double>(r.x + r.width - 1), static_cast<double>(r.y),
-                           static_cast<double>(r.x + r.width - 1), static_cast<double>(r.y + r.height)};
+  const double border[] = {static_cast<double>(r.x),
+                           static_cast<double>(r.y + r.height),
+                           static_cast<double>(r.x),
+                           static_cast<double>(r.y),
+                           static_cast<double>(r.x + r.width - 1),
+                           static_cast<double>(r.y),
+                           static_cast<double>(r.x + r.width - 1),
+                           static_cast<double>(r.y + r.height)};
   GfxPlotLineGDI(border, 4, 2);
   GfxReleaseGDI();
   if (DDSetup.tripleAllowed) CopyToFront(Chat.inputRect);
@@ -205,11 +209,20 @@ void ChatScrollCommand(int32_t command) {
   const int32_t page = std::max(Chat.visible - 1, 1);
   int32_t change = 0;
   switch (command) {
-    case 41: change = 1; break;
-    case 42: change = -1; break;
-    case 43: change = page; break;
-    case 44: change = -page; break;
-    default: return;
+    case 41:
+      change = 1;
+      break;
+    case 42:
+      change = -1;
+      break;
+    case 43:
+      change = page;
+      break;
+    case 44:
+      change = -page;
+      break;
+    default:
+      return;
   }
   const int32_t scroll = std::clamp(Chat.scroll + change, 0, count - Chat.visible);
   if (scroll == Chat.scroll) return;

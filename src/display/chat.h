@@ -14,7 +14,7 @@
 inline constexpr size_t kChatPoolBytes = 40960;
 inline constexpr size_t kChatMaxMessage = 1024;  // longer texts (from the remote side too) are cut
 inline constexpr size_t kChatLines = 100;
-inline constexpr size_t kChatLineMax = 251;      // a line holds fewer than 252 characters
+inline constexpr size_t kChatLineMax = 251;  // a line holds fewer than 252 characters
 inline constexpr size_t kChatInputMax = 252;
 inline constexpr uint32_t kChatKeyGuardMs = 62;  // the key that opened the input is not typed into it
 

@@ -107,7 +107,8 @@ int32_t FontChooseStatus(int32_t retry, int32_t maxWidth) {
     const std::array<GdiFont, 3> trial = MakeStatusFonts(choice);
     if (HudMeasureWith(trial).requiredWidth <= maxWidth) {
       Fonts.statusChoice = choice;
-      AppPostGameMessage(GM_STATUS_FONT, static_cast<uintptr_t>(retry), reinterpret_cast<intptr_t>(&Fonts.statusChoice));
+      AppPostGameMessage(GM_STATUS_FONT, static_cast<uintptr_t>(retry),
+                         reinterpret_cast<intptr_t>(&Fonts.statusChoice));
       return 1;
     }
     if (!retry) return 0;
@@ -122,9 +123,8 @@ void FontApplyStatus(int32_t widen, const GdiLogFont* choice) {
   if (widen) {
     const DDRect client = DxWindowClientRect(kDxMainWindow);
     if (client.right - client.left < Hud.m.requiredWidth)
-      DxWindowSetClientRect(kDxMainWindow,
-                            {client.left, client.top, client.left + Hud.m.requiredWidth,
-                             client.top + std::max(Hud.m.requiredHeight, client.bottom - client.top)});
+      DxWindowSetClientRect(kDxMainWindow, {client.left, client.top, client.left + Hud.m.requiredWidth,
+                                            client.top + std::max(Hud.m.requiredHeight, client.bottom - client.top)});
     GfxUpdateClientRect();
     HudDirtyAll();
     ChatRelayout();

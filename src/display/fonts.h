@@ -15,9 +15,9 @@ using FontPicker = std::function<bool(GdiLogFont& font, int32_t minPoints, int32
 
 struct FontsState {
   std::array<GdiFont, kFontCount> font;
-  GdiLogFont status, chat;          // the current choices, kept so that a dialog opens on them
+  GdiLogFont status, chat;              // the current choices, kept so that a dialog opens on them
   GdiLogFont statusChoice, chatChoice;  // what a chooser posted; read by the game thread on its message
-  int32_t chatLineHeight = 0;        // the height of "0" in the chat font, plus 1
+  int32_t chatLineHeight = 0;           // the height of "0" in the chat font, plus 1
   FontPicker picker;
 };
 extern FontsState Fonts;

@@ -5,10 +5,10 @@
 
 #include "app/game_loop.h"
 #include "app/shell.h"
+#include "display/chat.h"
 #include "display/dd_access.h"
 #include "display/dd_setup.h"
 #include "display/dx_errors.h"
-#include "display/chat.h"
 #include "display/fonts.h"
 #include "display/hud.h"
 #include "display/hud_texts.h"
@@ -205,7 +205,8 @@ int GfxWindowMode() {
   // The saved rectangle only when it still lies on the screen and fits it.
   const DxDisplayMode screen = DxDesktop();
   const DDRect& saved = Gfx.savedNormalRect;
-  const bool fits = saved.top < static_cast<int32_t>(screen.height) && saved.left < static_cast<int32_t>(screen.width) &&
+  const bool fits = saved.top < static_cast<int32_t>(screen.height) &&
+                    saved.left < static_cast<int32_t>(screen.width) &&
                     saved.right - saved.left <= static_cast<int32_t>(screen.width) &&
                     saved.bottom - saved.top <= static_cast<int32_t>(screen.height);
   DxWindowSetClientRect(kDxMainWindow, fits ? saved : DDRect{0, 0, 640, 480});

@@ -56,7 +56,8 @@ std::string NameLine(std::string_view name, int32_t rating, bool withRating) {
     return s;
   };
   std::string line = form(name, false);
-  for (size_t keep = name.size(); Width(font, line) > Hud.m.nameColumn && keep > 1;) line = form(name.substr(0, --keep), true);
+  for (size_t keep = name.size(); Width(font, line) > Hud.m.nameColumn && keep > 1;)
+    line = form(name.substr(0, --keep), true);
   return line;
 }
 
@@ -113,7 +114,9 @@ void Headings() {
     bool firstRowOnly = false;
   };
   std::array<Column, 4> c{};
-  const auto set = [&](int i, uint32_t heading, int32_t v0, int32_t v1) { c[static_cast<size_t>(i)] = {heading, {v0, v1}, true}; };
+  const auto set = [&](int i, uint32_t heading, int32_t v0, int32_t v1) {
+    c[static_cast<size_t>(i)] = {heading, {v0, v1}, true};
+  };
   const uint32_t runShown0 = g.player == 0 && Hud.lastShooter == 0 ? Hud.currentRun : (g.player == 0 ? 0 : Hud.runs[0]);
   const uint32_t runShown1 = g.player == 1 && Hud.lastShooter == 1 ? Hud.currentRun : (g.player == 1 ? 0 : Hud.runs[1]);
   switch (m.gameType) {
@@ -203,7 +206,8 @@ void Icons() {
     }
     return;
   }
-  const bool nextBallGame = (m.gameType >= kRefNineBall && m.gameType <= kRefThreeBall) || m.playMode == kRefSharkSkinsPlay;
+  const bool nextBallGame =
+      (m.gameType >= kRefNineBall && m.gameType <= kRefThreeBall) || m.playMode == kRefSharkSkinsPlay;
   const uint32_t onTable = RefOnTableMask();
   if (!nextBallGame || (g.message == kRefMsgGameOver && !(onTable & (0x8000u >> 1)))) return;
   for (int ball = 1; ball <= kHudBalls; ++ball)
@@ -290,7 +294,8 @@ HudMeasures HudMeasureWith(const std::array<GdiFont, 3>& fonts) {
   int32_t cw = 0, ch = 0;
   GdiFontExtent(status, points, cw, ch);
   m.rowHeight = std::max(ch + 1, kHudMinRowHeight);
-  m.scoreColumn = Widest(status, {HudText(58), HudText(58150), HudText(59), HudText(60), HudText(58154)}) + Width(status, " ");
+  m.scoreColumn =
+      Widest(status, {HudText(58), HudText(58150), HudText(59), HudText(60), HudText(58154)}) + Width(status, " ");
   w += 4 * m.scoreColumn;
   const auto widestReason = [](const GdiFont& font) {
     int32_t widest = 0;
@@ -307,7 +312,8 @@ HudMeasures HudMeasureWith(const std::array<GdiFont, 3>& fonts) {
     }
   }
   w += m.messageColumn;
-  for (uint32_t p = 0; p < 15; ++p) m.promptColumn = std::max(m.promptColumn, Width(status, Str(HudPromptText(p)) + "    "));
+  for (uint32_t p = 0; p < 15; ++p)
+    m.promptColumn = std::max(m.promptColumn, Width(status, Str(HudPromptText(p)) + "    "));
   m.cueAngleWidth = Width(status, " 55");
   m.replayWidth = Width(status, "1/4 ");
   m.rightBlock = Width(status, "1/4   " + Str(HudText(63)) + " 55") + 16;
@@ -435,10 +441,18 @@ void HudSetSideNames() {
   Hud.sideNames[0] = side1;
   switch (RefMatch.playMode) {
     case kRefNoReferee:
-    case kRefPracticeAlone: Hud.sideNames[1] = side1; break;
-    case kRefVsComputer: Hud.sideNames[1] = Str(HudText(15)); break;
-    case kRefRemote: Hud.sideNames[1] = Str(HudText(13)); break;
-    default: Hud.sideNames[1] = Str(HudText(12)); break;
+    case kRefPracticeAlone:
+      Hud.sideNames[1] = side1;
+      break;
+    case kRefVsComputer:
+      Hud.sideNames[1] = Str(HudText(15));
+      break;
+    case kRefRemote:
+      Hud.sideNames[1] = Str(HudText(13));
+      break;
+    default:
+      Hud.sideNames[1] = Str(HudText(12));
+      break;
   }
 }
 
@@ -471,7 +485,8 @@ void HudDrawMessageBox(std::string_view text, GdiColor colour, const BmpImage* i
         h = static_cast<int32_t>(std::trunc(static_cast<double>(m) * ih / iw));
       }
       k = std::max(tw, w);
-      if (w > 0 && h > 0) DDBlitBitmapStretch_Transparency(bitmapId, t.x + t.width - 6 - k + ((k - w) >> 1), y, w, h, 1);
+      if (w > 0 && h > 0)
+        DDBlitBitmapStretch_Transparency(bitmapId, t.x + t.width - 6 - k + ((k - w) >> 1), y, w, h, 1);
     }
   }
   if (text.empty() || !GfxGetGDI(1)) return;

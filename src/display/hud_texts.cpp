@@ -15,8 +15,8 @@
 HudImagesState HudImages;
 
 namespace {
-constexpr uint32_t kReasonIds[23] = {0,  18, 18, 17, 17, 19, 19, 20, 21, 22, 23, 24, 65, 40186,
-                                     58124, 58125, 58158, 58163, 58164, 58178, 58179, 58171, 58180};
+constexpr uint32_t kReasonIds[23] = {0,  18,    18,    17,    17,    19,    19,    20,    21,    22,    23,   24,
+                                     65, 40186, 58124, 58125, 58158, 58163, 58164, 58178, 58179, 58171, 58180};
 constexpr uint32_t kMessageIds[9] = {0, 6, 7, 8, 9, 10, 40010, 30, 76};
 constexpr uint32_t kPromptIds[15] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 105};
 constexpr uint32_t kHintIds[12] = {0, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
@@ -94,7 +94,8 @@ void MakeIconsAndOverlays() {
   const int frames = EightBits() ? kBuiltInFrames : kHudComputerFrames;
   h.frameIds.fill(-1);
   for (int i = 0; i < frames; ++i) h.frameIds[static_cast<size_t>(i)] = MakeIcon(h.frames[static_cast<size_t>(i)]);
-  for (int i = 0; i < kHudOverlays; ++i) h.overlayIds[static_cast<size_t>(i)] = MakeBitmap(h.overlays[static_cast<size_t>(i)]);
+  for (int i = 0; i < kHudOverlays; ++i)
+    h.overlayIds[static_cast<size_t>(i)] = MakeBitmap(h.overlays[static_cast<size_t>(i)]);
 }
 
 void FreeSlots() {
@@ -211,12 +212,26 @@ bool HudMessageFor(HudMessageShown& out) {
       out.colour = matchOver ? kMagenta : kYellow;
       const std::string wins(HudText(18)), loses(HudText(17));
       switch (g.reason) {
-        case 0: out.text = std::string(HudText(16)); break;
-        case 1: case 6: out.text = sideName(0) + " " + wins; break;
-        case 2: case 5: out.text = sideName(1) + " " + wins; break;
-        case 3: out.text = sideName(0) + " " + loses; break;
-        case 4: out.text = sideName(1) + " " + loses; break;
-        default: out.text = reason; break;
+        case 0:
+          out.text = std::string(HudText(16));
+          break;
+        case 1:
+        case 6:
+          out.text = sideName(0) + " " + wins;
+          break;
+        case 2:
+        case 5:
+          out.text = sideName(1) + " " + wins;
+          break;
+        case 3:
+          out.text = sideName(0) + " " + loses;
+          break;
+        case 4:
+          out.text = sideName(1) + " " + loses;
+          break;
+        default:
+          out.text = reason;
+          break;
       }
       return true;
     }

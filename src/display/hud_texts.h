@@ -26,7 +26,7 @@ struct HudImagesState {
   std::array<BmpImage, kHudBalls> balls;
   std::array<BmpImage, kHudComputerFrames> frames;
   BmpImage background;
-  std::array<int, kHudBalls> ballIds{};   // bitmap slots, -1 none
+  std::array<int, kHudBalls> ballIds{};  // bitmap slots, -1 none
   std::array<int, kHudComputerFrames> frameIds{};
   int backgroundId = -1;
   std::array<int, kHudOverlays> overlayIds{};
@@ -39,7 +39,7 @@ extern HudImagesState HudImages;
 
 // The text of a string id, as the panel uses it.
 std::string_view HudText(uint32_t id);
-std::string_view HudReasonText(uint32_t reason);   // RefReason 1..22; empty otherwise
+std::string_view HudReasonText(uint32_t reason);    // RefReason 1..22; empty otherwise
 std::string_view HudMessageText(uint32_t message);  // RefMessage 0..8
 std::string_view HudPromptText(uint32_t prompt);    // PlayPrompt 0..14
 std::string_view HudHintText(uint32_t hint);        // PlayHint 0..11

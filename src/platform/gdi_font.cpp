@@ -4,14 +4,14 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
+#include <strings.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <utility>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
-#include <strings.h>
+#include <utility>
 
 struct GdiFontFace {
   FT_Face face = nullptr;
@@ -123,7 +123,8 @@ const GdiGlyph& Glyph(GdiFontFace& f, uint32_t code) {
     for (int32_t y = 0; y < g.rows; ++y) {
       const uint8_t* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
       for (int32_t x = 0; x < g.width; ++x) {
-        const bool ink = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0 : row[x] >= 128;
+        const bool ink =
+            bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0 : row[x] >= 128;
         g.ink[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] = ink ? 1 : 0;
       }
     }
@@ -143,8 +144,7 @@ GdiFont GdiCreateFont(const GdiLogFont& logFont) {
   if (!library) return nullptr;
   std::string file;
   int index = 0;
-  if (!FindFace(FamilyFor(logFont.faceName), logFont.weight >= 600, logFont.italic != 0, file, index))
-    return nullptr;
+  if (!FindFace(FamilyFor(logFont.faceName), logFont.weight >= 600, logFont.italic != 0, file, index)) return nullptr;
   auto font = std::make_shared<GdiFontFace>();
   if (FT_New_Face(library, file.c_str(), index, &font->face) != 0) {
     font->face = nullptr;
@@ -160,8 +160,10 @@ GdiFont GdiCreateFont(const GdiLogFont& logFont) {
   }
   // A negative height is the character height, a positive one the whole cell.
   double em = 12;
-  if (logFont.height < 0) em = -static_cast<double>(logFont.height);
-  else if (logFont.height > 0) em = logFont.height * unitsPerEm / (winAscent + winDescent);
+  if (logFont.height < 0)
+    em = -static_cast<double>(logFont.height);
+  else if (logFont.height > 0)
+    em = logFont.height * unitsPerEm / (winAscent + winDescent);
   const auto pixels = static_cast<FT_UInt>(std::max(1L, std::lround(em)));
   FT_Set_Pixel_Sizes(face, 0, pixels);
   GdiFontMetrics& m = font->metrics;

@@ -1,12 +1,13 @@
 // BMP pictures: the file format both ways, damaged files, the images the program shows and fits into its
 // palette, and screenshots.
+#include "display/bmp.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "app/shell.h"
-#include "display/bmp.h"
 #include "display/bmp_file.h"
 #include "display_fixture.h"
 #include "resources/bitmaps.h"
@@ -67,7 +68,7 @@ TEST(BmpFileTest, DamagedOrUnsupportedFilesAreRefusedWithAReason) {
   const std::vector<uint8_t> good = BmpEncode(Pattern(9, 4, 8), true);
   struct Case {
     const char* what;
-    size_t at;      // a header field to overwrite, or the length to cut to when value is unused
+    size_t at;  // a header field to overwrite, or the length to cut to when value is unused
     uint32_t value;
     bool cut;
   } cases[] = {
@@ -197,8 +198,8 @@ TEST_F(BmpTest, AnImageLargerThanTheScreenIsCentredAndCropped) {
   image.colours = 4;
   image.pixels.assign(642u * 484u, 1);
   // Mark the image's first column and row that should still show, and the ones cropped away.
-  for (int32_t y = 0; y < 484; ++y) image.pixels[static_cast<size_t>(y) * 642] = 3;      // column 0: cropped
-  for (int32_t y = 0; y < 484; ++y) image.pixels[static_cast<size_t>(y) * 642 + 1] = 2;  // column 1: shown at 0
+  for (int32_t y = 0; y < 484; ++y) image.pixels[static_cast<size_t>(y) * 642] = 3;        // column 0: cropped
+  for (int32_t y = 0; y < 484; ++y) image.pixels[static_cast<size_t>(y) * 642 + 1] = 2;    // column 1: shown at 0
   for (int32_t x = 0; x < 642; ++x) image.pixels[2u * 642u + static_cast<size_t>(x)] = 2;  // row 2: shown at 0
   BmpDrawCentered(&image);
   DxSurface* shown = FrontBuffer;  // the flip brought the picture to the front

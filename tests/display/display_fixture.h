@@ -11,14 +11,14 @@
 #include <iterator>
 #include <vector>
 
-#include "display/dd_access.h"
 #include "display/bmp.h"
-#include "display/dd_setup.h"
 #include "display/chat.h"
+#include "display/dd_access.h"
+#include "display/dd_setup.h"
 #include "display/fonts.h"
+#include "display/gfx.h"
 #include "display/hud.h"
 #include "display/hud_texts.h"
-#include "display/gfx.h"
 #include "display/palette.h"
 #include "display/wc_driver.h"
 #include "platform/ddraw.h"

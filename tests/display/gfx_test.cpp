@@ -79,6 +79,24 @@ TEST_F(GfxTest, TheViewportFollowsTheWindowAndTheMode) {
   EXPECT_EQ(DDSetup.drawRect.x, 100);
 }
 
+TEST_F(GfxTest, TheProjectionCentreFollowsTheViewSize) {
+  StartMode(false, 640, 480, 16);
+  GfxUpdateClientRect();  // no earlier view: the centre at half the width and three quarters of the height
+  const auto w = static_cast<int32_t>(Gfx.viewWidth), h = static_cast<int32_t>(Gfx.viewHeight);
+  EXPECT_EQ(ViewState.projCentreX, w / 2);
+  EXPECT_EQ(ViewState.projCentreY, h * 3 / 4);
+  EXPECT_DOUBLE_EQ(ViewState.focal, 640 / 320.0 * 768.0);
+  DxWindowSetClientRect(kDxMainWindow, {0, 0, 800, 600});
+  GfxUpdateClientRect();  // moved by half the change
+  EXPECT_EQ(ViewState.projCentreX, w / 2 + 80);
+  EXPECT_EQ(ViewState.projCentreY, h * 3 / 4 + 60);
+  EXPECT_DOUBLE_EQ(ViewState.focal, 800 / 320.0 * 768.0);
+  DxWindowSetClientRect(kDxMainWindow, {0, 0, 100, 100});
+  GfxUpdateClientRect();  // kept inside the view
+  EXPECT_LE(ViewState.projCentreY, static_cast<int32_t>(Gfx.viewHeight) - 1);
+  EXPECT_GE(ViewState.projCentreY, 1);
+}
+
 TEST_F(GfxTest, TheBitmapTableTakesTheFirstFreeSlotAndRefusesWhenFull) {
   StartGfx(true, 640, 480, 16);
   std::array<uint32_t, 256> table{};
@@ -246,7 +264,8 @@ TEST_F(GfxTest, TheStatusFontChooserRefusesAFontTooWideForThePanel) {
   };
   // The widest panel a -12 status font makes is the limit.
   std::array<GdiFont, 3> twelve;
-  for (int i = 0; i < 3; ++i) twelve[static_cast<size_t>(i)] = GdiCreateFont({-12 - (i == 0 ? 0 : i == 1 ? 2 : 6), 700, 0, 0, "MS Sans Serif"});
+  for (int i = 0; i < 3; ++i)
+    twelve[static_cast<size_t>(i)] = GdiCreateFont({-12 - (i == 0 ? 0 : i == 1 ? 2 : 6), 700, 0, 0, "MS Sans Serif"});
   const int32_t limit = HudMeasureWith(twelve).requiredWidth;
   AppShell.gameThreadRunning = true;
   std::vector<uint16_t> dialogs;
@@ -265,6 +284,14 @@ TEST_F(GfxTest, TheStatusFontChooserRefusesAFontTooWideForThePanel) {
   FontApplyStatus(0, reinterpret_cast<const GdiLogFont*>(m.l));
   EXPECT_EQ(Prefs.statusFont.size, -12);
   EXPECT_NE(Fonts.font[kFontStatus], before);
+
+  // Adopting a font with widen grows a window narrower than the panel needs.
+  DxWindowSetClientRect(kDxMainWindow, {10, 10, 210, 110});
+  FontApplyStatus(1, reinterpret_cast<const GdiLogFont*>(m.l));
+  const DDRect grown = DxWindowClientRect(kDxMainWindow);
+  EXPECT_EQ(grown.right - grown.left, Hud.m.requiredWidth);
+  EXPECT_EQ(grown.bottom - grown.top, Hud.m.requiredHeight);
+  EXPECT_EQ(grown.left, 10);
 
   answers = {-30};
   EXPECT_EQ(FontChooseStatus(0, limit), 0);  // no retry: stop
@@ -323,6 +350,7 @@ TEST_F(GfxTest, AScreenshotOfAFrameWithText) {
   EXPECT_EQ(DDAccess.screenshotRequest, 0);
   const std::vector<uint8_t> shot = ReadFileBytes(dir.path / "fr000000.bmp");
   ASSERT_EQ(shot.size(), 58u + 640u * 480u * 2u);
-  EXPECT_EQ(ImageChecksum("gfx_text_frame.bmp", shot), 10677413488090269481ull) << "the frame changed; write it out with ZANDREL_WRITE_IMAGES=<folder> and look";
+  EXPECT_EQ(ImageChecksum("gfx_text_frame.bmp", shot), 10677413488090269481ull)
+      << "the frame changed; write it out with ZANDREL_WRITE_IMAGES=<folder> and look";
 }
 }  // namespace

@@ -1,5 +1,7 @@
 // The status panel and the chat console: measurement and layout, the texts shown for match states, partial
 // repaints, chat wrapping and scrolling, and a frame of a 9-Ball match with a foul and two chat lines.
+#include "display/hud.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include "app/prefs.h"
 #include "app/shell.h"
 #include "display/chat.h"
-#include "display/hud.h"
 #include "display/hud_prompt.h"
 #include "display/hud_texts.h"
 #include "display_fixture.h"
@@ -315,6 +316,35 @@ TEST_F(HudTest, AMissingOrTallPictureStaysInsideTheBand) {
   EXPECT_LT(bottom, Hud.top.y + Hud.top.height);
 }
 
+TEST_F(HudTest, EightBitPanelPicturesFitTheGamePalette) {
+  StartMode(true, 640, 480, 8);
+  for (size_t i = 0; i < 256; ++i) GamePalette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 128};
+  FontInit();
+  HudLoadStrings();
+  HudCreateBitmaps();
+  const HudImagesState& h = HudImages;
+  // Overlay 0's colours from entry 10, the background's just below 90.
+  EXPECT_EQ(GamePalette[10].red, 255);  // the key colour, magenta
+  EXPECT_EQ(GamePalette[10].blue, 255);
+  const int32_t n = h.background.colours;
+  EXPECT_EQ(GamePalette[static_cast<size_t>(89)].green, h.background.rgb[static_cast<size_t>(n - 1)].green);
+  for (const int id : h.overlayIds) EXPECT_GE(id, 0);
+  for (const int id : h.ballIds) EXPECT_GE(id, 0);
+  for (int i = 0; i < 4; ++i) EXPECT_GE(h.frameIds[static_cast<size_t>(i)], 0);
+  EXPECT_EQ(h.frameIds[4], -1);  // four built-in frames at 8 bits
+  // A built-in icon: its transparent corners are index 32, which the fit never picks for a drawn pixel.
+  const GfxBitmap& ball = Gfx.bitMaps[static_cast<size_t>(h.ballIds[8])];
+  EXPECT_EQ(ball.key, kHudIconKey);
+  EXPECT_EQ(ball.pixels[0], kHudIconKey);
+  EXPECT_NE(ball.pixels[9 * 19 + 9], kHudIconKey);
+
+  // A mode switch empties the bitmap table; the panel makes its bitmaps again, for the new depth too.
+  ASSERT_EQ(GfxFullScreenMode(800, 600, 16, 0), 1);
+  EXPECT_EQ(h.madeAtDepth, 16u);
+  EXPECT_GE(h.ballIds[0], 0);
+  EXPECT_EQ(Gfx.bitMaps[static_cast<size_t>(h.ballIds[0])].key, 0xF81Fu);  // the magenta key packed 5-6-5
+}
+
 class ChatTest : public HudTest {
  protected:
   void SetUp() override {
@@ -445,6 +475,7 @@ TEST_F(ChatTest, AFrameOfANineBallMatchWithAFoulAndTwoChatLines) {
   GfxReleaseSurface();
   const std::vector<uint8_t> shot = ReadFileBytes(dir.path / "fr000000.bmp");
   ASSERT_EQ(shot.size(), 58u + 640u * 480u * 2u);
-  EXPECT_EQ(ImageChecksum("hud_nine_ball_foul.bmp", shot), 5980243477668212686ull) << "the frame changed; write it out with ZANDREL_WRITE_IMAGES=<folder> and look";
+  EXPECT_EQ(ImageChecksum("hud_nine_ball_foul.bmp", shot), 5980243477668212686ull)
+      << "the frame changed; write it out with ZANDREL_WRITE_IMAGES=<folder> and look";
 }
 }  // namespace
