@@ -79,7 +79,6 @@ void ClearPlacementTail() {
   DDCreatePalette(GamePalette.data());
   DDBuildColorLookup(GamePalette.data());
   HudRecreateBitmaps();
-  HudSetColors();
   PlayInputInit();
   GfxUpdateClientRect();
   ChatRelayout();

@@ -58,6 +58,7 @@ class DisplayTest : public ::testing::Test {
     Chat = ChatState{};
     ViewState = ViewStateRecord{};
     Palette = PaletteState{};
+    GamePalette = {};
     WCDriver = WCDriverState{};
     FramePrims = FramePrimsState{};
     BallPixels = BallPixelsState{};
