@@ -218,6 +218,22 @@ void DDFillRect(const GfxRect* rect, SURF which, uint32_t colour, int async) {
   FillKeepingLock(Buffer(which), &r, colour, async);
 }
 
+int DDCopyBackToFront(const GfxRect* rect) {
+  const DDPoint origin = FrontOrigin();
+  if (!rect) return DoTheBlit(FrontBuffer, nullptr, BackBuffer, nullptr, kCopyFlags, nullptr);
+  const DDRect from = ToRect(*rect);
+  const DDRect to = Moved(from, origin.x, origin.y);
+  return DoTheBlit(FrontBuffer, &to, BackBuffer, &from, kCopyFlags, nullptr);
+}
+
+int DDCopyFrontToBack(const GfxRect* rect) {
+  const DDPoint origin = FrontOrigin();
+  if (!rect) return DoTheBlit(BackBuffer, nullptr, FrontBuffer, nullptr, kCopyFlags, nullptr);
+  const DDRect to = ToRect(*rect);
+  const DDRect from = Moved(to, origin.x, origin.y);
+  return DoTheBlit(BackBuffer, &to, FrontBuffer, &from, kCopyFlags, nullptr);
+}
+
 int DDBltRectAtOffset(const GfxRect* rect, const DDPoint* offset, DxSurface* source) {
   const DDRect from = ToRect(*rect);
   const DDPoint origin = FrontOrigin();

@@ -43,6 +43,10 @@ int DoTheBlit(DxSurface* dest, const DDRect* destRect, DxSurface* source, const 
               const DDBltFx* fx);
 int DDClearSurface(SURF which, uint32_t colour, int async);
 void DDFillRect(const GfxRect* rect, SURF which, uint32_t colour, int async);
+// A rectangle (the whole buffer for null) copied between the buffers at the same place; the front buffer's
+// rectangle is moved by the client origin windowed.
+int DDCopyBackToFront(const GfxRect* rect);
+int DDCopyFrontToBack(const GfxRect* rect);
 int DDBltRectAtOffset(const GfxRect* rect, const DDPoint* offset, DxSurface* source);
 int DDBltCentered(DxSurface* source, const GfxRect* rect, const DDPoint* offset);
 void DDBlitToGDI(const GfxRect* rect, const DDPoint* offset);

@@ -554,6 +554,22 @@ DDResult DxReleaseDC(DxSurface* surface, DxDC* dc) {
   return DD_OK;
 }
 
+bool DxDCGetPixels(DxDC* dc, DxDCPixels& out) {
+  Lock lock(DxDisplay.mutex);
+  // A released DC is a stale handle: it is looked up among the live surfaces, never dereferenced.
+  const auto holder = std::find_if(DxDisplay.surfaces.begin(), DxDisplay.surfaces.end(),
+                                   [dc](const DxSurface* s) { return dc && s->dc == dc; });
+  if (holder == DxDisplay.surfaces.end()) return false;
+  DxSurface* s = *holder;
+  out.pixels = s->pixels.data();
+  out.width = s->width;
+  out.height = s->height;
+  out.pitch = s->pitch;
+  out.format = s->format;
+  out.palette = s->palette ? s->palette->entries : DxSystemPalette();
+  return true;
+}
+
 DDResult DxScreenWrite16(const uint16_t* pixels, uint32_t pitchPixels, const DDRect& rect, DDPoint at) {
   Lock lock(DxDisplay.mutex);
   DxSurface* screen = DxDisplay.visible;

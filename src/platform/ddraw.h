@@ -206,6 +206,15 @@ DDResult DxGetBltStatus(DxSurface* surface);
 void DxSetColorKey(DxSurface* surface, uint32_t key);
 DDResult DxGetDC(DxSurface* surface, DxDC** out);
 DDResult DxReleaseDC(DxSurface* surface, DxDC* dc);
+// What GDI drawing through a DC sees of its surface: the pixels stay put while the DC is out (a flip or a
+// lock of that surface is refused meanwhile). The palette is the surface's, or the system's when it has none.
+struct DxDCPixels {
+  uint8_t* pixels = nullptr;
+  uint32_t width = 0, height = 0, pitch = 0;
+  DDPixelFormat format;
+  std::array<DDPaletteEntry, 256> palette{};
+};
+bool DxDCGetPixels(DxDC* dc, DxDCPixels& out);
 // Writes a 16-bit picture onto the visible screen at (x, y), clipped to it (the screen DC of a dialog view).
 DDResult DxScreenWrite16(const uint16_t* pixels, uint32_t pitchPixels, const DDRect& rect, DDPoint at);
 

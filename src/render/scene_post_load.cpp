@@ -147,7 +147,7 @@ void SceneClassifyTableObject(SceneObject& object) {
       if (pocketColour) SceneTagPocketObject(object, face);
     }
     if ((object.drawType & 7) < 3) SceneCollectMovableVertices(object);
-    ScenePostLoad.collisionFaces.push_back({&face, &owner});
+    ScenePostLoad.collisionFaces.push_back({&face, &owner, &object});
   }
 }
 

@@ -21,6 +21,7 @@ extern TableColourTable TableColourCloth, TableColourTop, TableColourSide, Table
 struct SceneCollisionFace {
   const SceneFace* face = nullptr;
   const SceneObject* object = nullptr;
+  const SceneObject* placed = nullptr;  // the object as drawn: its draw type and centre place the face
 };
 
 struct SceneMovableVertex {
