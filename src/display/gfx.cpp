@@ -12,6 +12,7 @@
 #include "display/palette.h"
 #include "physics/trace.h"
 #include "play/keyboard.h"
+#include "render/renderer_calls.h"
 
 GfxState Gfx;
 
@@ -193,7 +194,9 @@ int GfxGetSurface(int back, int updateView) {
     DebugTrace(1, "GfxGetSurface - surface already allocated");
     return 0;
   }
-  if (!DDGetSurface(back ? 1 : 0)) {
+  // Through the renderer, which locks its own frame or has the display layer lock it, and puts the viewport
+  // on whatever was locked.
+  if (!RndLockFrame(back ? kRndBackBuffer : kRndFrontBuffer)) {
     DebugTrace(1, "GfxGetSurface - DDGetSurface failed");
     return 0;
   }
@@ -208,15 +211,15 @@ int GfxGetSameSurface() {
     DebugTrace(1, "GfxGetSurface - surface already allocated");
     return 0;
   }
-  if (!DDGetSameSurface(static_cast<SURF>(Gfx.lastBack))) return 0;
+  if (!RndLockSameFrame(Gfx.lastBack ? kRndBackBuffer : kRndFrontBuffer)) return 0;
   Gfx.access = kGfxHeldPixels | Gfx.lastBack;
   return 1;
 }
 
 int GfxReleaseSurfaceSwap() {
   if (!(Gfx.access & kGfxHeldPixels)) return 0;
-  DDUnlockSurface();
-  DDPresent(AppPresentByBlit ? 1 : 0);
+  RndUnlockFrame();
+  RndPresentFrame(AppPresentByBlit ? 1 : 0);
   DDAccess.lockedSurface = nullptr;
   Gfx.access = 0;
   return 1;
@@ -224,7 +227,7 @@ int GfxReleaseSurfaceSwap() {
 
 int GfxReleaseSurface() {
   if (!(Gfx.access & kGfxHeldPixels)) return 0;
-  DDUnlockSurface();
+  RndUnlockFrame();
   DDAccess.lockedSurface = nullptr;
   Gfx.access = 0;
   return 1;

@@ -3,6 +3,7 @@
 #include "physics/table_geometry.h"
 #include "render/clipper.h"
 #include "render/draw_list.h"
+#include "render/frame.h"
 #include "render/renderer_binding.h"
 #include "render/renderer_calls.h"
 #include "render/view.h"
@@ -389,6 +390,7 @@ void SceneDrawOrdered(void (*walk)(), void (*flyingBalls)(), bool cueShown, int 
 
 void SceneDrawBallsNode(void (*railsAndBalls)(), bool cueShown, int pocket) {
   // Drawn live and not kept in the frame list.
+  SceneFrame.railsAndBallsReached = true;
   const auto rails = [railsAndBalls] {
     DrawListEnd();
     uint32_t* at = DrawListGetWritePtr();
