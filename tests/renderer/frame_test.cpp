@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/shell.h"
 #include "display/display_fixture.h"
 #include "golden.h"
@@ -12,6 +14,8 @@
 #include "render/cue_mesh.h"
 #include "render/draw_list.h"
 #include "render/scene_options.h"
+#include "render/scene_file.h"
+#include "render/scene_post_load.h"
 #include "render/view.h"
 
 namespace {
@@ -242,6 +246,31 @@ TEST_F(Frames, HitTestFindsBallsAndPockets) {
   const ViewPixel q = ViewProjectToPixel(c);
   EXPECT_EQ(SceneHitTestBallOrPocket(q.x, q.y), 16 + 5);
   EXPECT_EQ(SceneHitTestBallOrPocket(-500, -500), -1);
+}
+
+// The generated room from the play camera behind the head string: walked once, then replayed.
+TEST_F(Frames, TheGeneratedRoomReplaysAsItWasDrawn) {
+  SceneFrame.parts.drawTree = SceneDrawTree;
+  for (const auto& [depth, file] : {std::pair{8u, "backroom_8.scn"}, std::pair{16u, "backroom_16.scn"}}) {
+    Start(depth);
+    ASSERT_EQ(SceneReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / file, depth), kSceneOk) << file;
+    ScenePostLoadPasses();
+    RndCallSetPrimaryPalette(ColorLookup);
+    ViewState.focal = kWidth * 0.5 / std::tan(0.55);
+    Camera({0, -14, -62}, {0, 0, 10});
+    SceneWalk.sceneChanged = 1;
+    Paint(BackBuffer, 0);
+    SceneFrame.fullRedraw = true;
+    SceneRenderFrame();
+    GoldenFrame full = Picture();
+    const auto* rgb = reinterpret_cast<const uint8_t*>(GamePalette.data());
+    full.palette.assign(rgb, rgb + 768);
+    full.Write("play_camera_" + std::to_string(depth));
+    Paint(BackBuffer, 0);
+    SceneRenderFrame();
+    EXPECT_EQ(Picture().bytes, full.bytes) << depth;
+    EXPECT_GT(RendererCalls.polygons, 40u);
+  }
 }
 
 }  // namespace
