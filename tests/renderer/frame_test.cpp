@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 160, kHeight = 120;
+constexpr uint32_t kWidth = 320, kHeight = 240;
 
 // A camera-space polygon of world points, through the clipper.
 void WorldQuad(std::initializer_list<Vec3> points, uint32_t colour) {
@@ -111,9 +111,12 @@ class Frames : public DisplayTest {
       GamePalette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>((i * 7) & 255)};
     DDSetPaletteRange(0, 256, GamePalette.data());
     RndCallSetPrimaryPalette(ColorLookup);
-    ViewState.projCentreX = kWidth / 2;
-    ViewState.projCentreY = kHeight / 2;
-    ViewState.focal = kWidth * 768.0 / 320.0;
+    // The game view between the status panel's bands, and the projection centred on it.
+    ASSERT_TRUE(GfxGetSurface(1, 1));
+    GfxReleaseSurface();
+    ViewState.projCentreX = Gfx.viewRect.width / 2;
+    ViewState.projCentreY = Gfx.viewRect.height / 2;
+    ViewState.focal = Gfx.viewRect.width * 768.0 / 320.0;
   }
   static void Camera(const Vec3& position, const Vec3& lookAt) {
     Vec3 view = VecSub(lookAt, position);
@@ -127,13 +130,17 @@ class Frames : public DisplayTest {
     ViewState.right = right;
     ViewState.up = up;
   }
+  // The game view of the back buffer (the status panel's bands lie outside it).
   GoldenFrame Picture() {
-    GoldenFrame frame(kWidth, kHeight, PixelFormat.bitsPerPixel);
+    const GfxRect& v = Gfx.viewRect;
+    GoldenFrame frame(static_cast<uint32_t>(v.width), static_cast<uint32_t>(v.height), PixelFormat.bitsPerPixel);
     DDSurfaceDesc desc;
     EXPECT_EQ(DxLock(BackBuffer, &desc, DDLOCK_WAIT), DD_OK);
-    const uint32_t bytes = kWidth * (frame.bitsPerPixel > 8 ? 2 : 1);
-    for (uint32_t y = 0; y < kHeight; ++y)
-      std::memcpy(frame.bits() + y * frame.pitch, static_cast<uint8_t*>(desc.surface) + y * desc.pitch, bytes);
+    const uint32_t bytesPerPixel = frame.bitsPerPixel > 8 ? 2 : 1;
+    for (uint32_t y = 0; y < frame.height; ++y)
+      std::memcpy(frame.bits() + y * frame.pitch,
+                  static_cast<uint8_t*>(desc.surface) + (y + v.y) * desc.pitch + v.x * bytesPerPixel,
+                  frame.width * bytesPerPixel);
     DxUnlock(BackBuffer);
     return frame;
   }
@@ -158,13 +165,13 @@ TEST_F(Frames, APartialRedrawRightAfterAFullOneGivesTheSamePixels) {
       SceneRenderFrame();
       const GoldenFrame partial = Picture();
       EXPECT_EQ(partial.bytes, full.bytes) << depth << " bits, camera " << c.position.x << "," << c.position.y;
-      EXPECT_NE(full.Checksum(), GoldenFrame(kWidth, kHeight, depth).Checksum());
+      EXPECT_NE(full.Checksum(), GoldenFrame(full.width, full.height, depth).Checksum());
     }
   }
 }
 
 TEST_F(Frames, FramesArePinnedAtEachDepth) {
-  const uint64_t pins[2] = {5658506442811260729ull, 9154693652537276087ull};
+  const uint64_t pins[2] = {12461137368504485073ull, 7974831108530159626ull};
   int i = 0;
   for (uint32_t depth : {8u, 16u}) {
     Start(depth);
@@ -256,7 +263,7 @@ TEST_F(Frames, TheGeneratedRoomReplaysAsItWasDrawn) {
     ASSERT_EQ(SceneReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / file, depth), kSceneOk) << file;
     ScenePostLoadPasses();
     RndCallSetPrimaryPalette(ColorLookup);
-    ViewState.focal = kWidth * 0.5 / std::tan(0.55);
+    ViewState.focal = Gfx.viewRect.width * 0.5 / std::tan(0.55);
     Camera({0, -14, -62}, {0, 0, 10});
     SceneWalk.sceneChanged = 1;
     Paint(BackBuffer, 0);
