@@ -92,3 +92,29 @@ TEST_F(WorldLinesTest, TableLinesFollowTheGameAndItsRules) {
 }
 
 }  // namespace
+
+#include "physics/balls.h"
+#include "physics/table_geometry.h"
+#include "display/palette.h"
+
+namespace {
+
+TEST_F(WorldLinesTest, TheCallShotRingIsFourCirclesInItsColours) {
+  for (uint32_t i = 0; i < 256; ++i) ColorLookup[i] = i;
+  ViewState.bitDepth = 8;
+  TableGeometryBuild();
+  ViewState.position = {0, -150, 0};
+  ViewState.right = {1, 0, 0};
+  ViewState.up = {0, 0, -1};
+  ViewState.view = {0, 1, 0};
+  TableBalls[3].pos = {2, 0, 5};
+  SceneDrawBallRing(3);
+  ASSERT_EQ(Recorder.calls.size(), 80u);
+  const int64_t colours[4] = {234 | 234 << 8, 111 | 111 << 8, 234 | 234 << 8, 234 | 234 << 8};
+  for (size_t i = 0; i < 80; ++i) EXPECT_EQ(Recorder.calls[i].words[4], colours[i / 20]) << i;
+  Recorder.calls.clear();
+  SceneDrawBallRing(16);  // pockets have no ring
+  EXPECT_TRUE(Recorder.calls.empty());
+}
+
+}  // namespace
