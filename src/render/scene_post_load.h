@@ -39,7 +39,6 @@ struct ScenePostLoadState {
   int32_t lightingStyle = 2;  // the ball lighting record's style: 1, 2 or 3
   int32_t rampStep = 437;     // the shaded cloth spans' ramp step
   double tableBottom = kSceneTableBottom;
-  uint8_t sceneChanged = 0;  // plane values and cushion distances are recomputed at the next walk
 };
 extern ScenePostLoadState ScenePostLoad;
 
