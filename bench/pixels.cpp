@@ -8,8 +8,9 @@
 #include "physics/balls.h"
 #include "render/ball_pixels.h"
 #include "render/disc.h"
-#include "render/pixel_view.h"
+#include "render/frame_prims.h"
 #include "render/shaded_spans.h"
+#include "render/view.h"
 
 namespace {
 
@@ -25,25 +26,27 @@ PixelFormatRecord Format565() {
   return f;
 }
 
-PixelCamera Camera() {
-  PixelCamera c;
-  c.focal = 768;
-  c.projCentreX = kW / 2;
-  c.projCentreY = kH / 2;
-  return c;
+// The whole frame as the view, the camera at the origin looking along +z.
+void UseFrame(double focal) {
+  ViewState = ViewStateRecord{};
+  ViewState.width = kW;
+  ViewState.height = kH;
+  ViewState.focal = focal;
+  ViewState.projCentreX = kW / 2;
+  ViewState.projCentreY = kH / 2;
+  DrawSetPixelFormat(2, 0, 0, 0);
+  DrawSetRowTable(kW * 2, kH, reinterpret_cast<uint8_t*>(frame.data()));
 }
 
 void BM_BallPerPixel(benchmark::State& state) {
   const double radius = static_cast<double>(state.range(0));
-  PixelCamera camera = Camera();
-  camera.focal = 1536;  // long enough that a ball of radius 64 is beyond the nearest drawn depth
-  PixelViewSet(PixelFrame{reinterpret_cast<uint8_t*>(frame.data()), kW * 2, kW, kH, 2}, camera);
+  UseFrame(1536);  // long enough that a ball of radius 64 is beyond the nearest drawn depth
   DrawBallLoadTextures(ZANDREL_DATA_DIR "/backroom_16.dig");
   DrawBallSetLighting(DrawBallLightingForStyle(2));
   DrawBallSetPixelFormat(Format565());
   DrawBallSetCamera();
   // R = focal / sqrt(d^2 - 1) + 0.5, so d from R.
-  const double d = std::sqrt(std::pow(camera.focal / (radius - 0.5), 2) + 1);
+  const double d = std::sqrt(std::pow(ViewState.focal / (radius - 0.5), 2) + 1);
   TableBalls[11].pos = {0, 0, d};
   TableBalls[11].orient = {0.8, 0.3, -0.3, 0.4123106};
   for (auto _ : state) {
@@ -57,12 +60,12 @@ void BM_BallPerPixel(benchmark::State& state) {
 BENCHMARK(BM_BallPerPixel)->Arg(8)->Arg(16)->Arg(32)->Arg(64);
 
 void BM_ClothSpans(benchmark::State& state) {
-  PixelCamera c = Camera();
+  UseFrame(768);
+  ViewStateRecord& c = ViewState;
   c.position = {0, -60, -80};
   const double len = std::hypot(61.0, 80.0);
   c.view = {0, 61 / len, 80 / len};
   c.up = {0, 80 / len, -61 / len};
-  PixelViewSet(PixelFrame{reinterpret_cast<uint8_t*>(frame.data()), kW * 2, kW, kH, 2}, c);
   const uint8_t cloth[3] = {30, 130, 70};
   DrawShadedSpanSetup(Format565(), cloth, 437);
   // The bed's pixels: rows and columns whose centre ray meets x within 22.2 and z within 44.4.
@@ -89,7 +92,7 @@ void BM_ClothSpans(benchmark::State& state) {
 BENCHMARK(BM_ClothSpans);
 
 void BM_Disc(benchmark::State& state) {
-  PixelViewSet(PixelFrame{reinterpret_cast<uint8_t*>(frame.data()), kW * 2, kW, kH, 2}, Camera());
+  UseFrame(768);
   const int32_t r = static_cast<int32_t>(state.range(0) * 256);
   for (auto _ : state) {
     DrawDisc(r, 512 * 256 + 77, 384 * 256 + 130, 96);

@@ -1,7 +1,12 @@
 #include <cstdio>
+#include <cstdlib>
 
-int main() {
-  std::puts("Zandrel 2: the game window is not there yet. This build holds the physics and the tests;");
-  std::puts("see the \"Not yet\" list in README.md for what is still to come.");
-  return 0;
+#include "app/app_main.h"
+#include "physics/trace.h"
+
+// ZANDREL_TRACE=1 shows the program's diagnostic trace on stderr.
+int main(int argc, char** argv) {
+  if (const char* trace = std::getenv("ZANDREL_TRACE"); trace && *trace == '1')
+    DebugTraceSetSink([](int, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+  return AppMain(argc, argv);
 }

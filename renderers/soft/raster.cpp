@@ -32,14 +32,19 @@ void Put(uint8_t* at, uint32_t pixel) {
   }
 }
 
+uint16_t* Pixel16(int32_t x, int32_t y) { return reinterpret_cast<uint16_t*>(Pixel(x, y)); }
+
 void Fill(int32_t y, int32_t x0, int32_t x1, uint32_t pixel) {
-  uint8_t* at = Pixel(x0, y);
+  const auto count = static_cast<size_t>(x1 - x0 + 1);
   if (Wide()) {
-    const auto p = static_cast<uint16_t>(pixel);
-    for (int32_t x = x0; x <= x1; ++x, at += 2) std::memcpy(at, &p, 2);
-  } else {
-    std::memset(at, static_cast<int>(pixel & 0xFF), static_cast<size_t>(x1 - x0 + 1));
-  }
+    // Four pixels a store.
+    uint8_t* at = Pixel(x0, y);
+    const uint64_t four = (pixel & 0xFFFFu) * 0x0001000100010001ull;
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4, at += 8) std::memcpy(at, &four, 8);
+    for (; i < count; ++i, at += 2) std::memcpy(at, &four, 2);
+  } else
+    std::memset(Pixel(x0, y), static_cast<int>(pixel & 0xFF), count);
 }
 
 // A crossing of one row's centre line with the polygon's outline, with the attributes there.
@@ -53,8 +58,8 @@ struct Crossing {
 template <int Attributes, typename AttributeOf, typename Row>
 void Scan(DrawVertex** list, int32_t n, AttributeOf attributeOf, Row row) {
   if (n < 3 || !Soft.origin) return;
-  float ys[64 + 1], xs[64 + 1], at[64 + 1][kMaxAttributes > 0 ? kMaxAttributes : 1];
   n = std::min<int32_t>(n, 64);
+  float xs[64], ys[64], at[64][kMaxAttributes];
   float top = 1e30f, bottom = -1e30f;
   for (int32_t i = 0; i < n; ++i) {
     xs[i] = static_cast<float>(list[i]->sx) * kFix;
@@ -63,24 +68,54 @@ void Scan(DrawVertex** list, int32_t n, AttributeOf attributeOf, Row row) {
     top = std::min(top, ys[i]);
     bottom = std::max(bottom, ys[i]);
   }
+  // The edges that are not horizontal, each from its upper end, with x and the attributes per unit of y.
+  struct Edge {
+    float yTop, yBottom, x, dx, a[kMaxAttributes], da[kMaxAttributes];
+  } edges[64];
+  int count = 0;
+  for (int32_t i = 0, j = n - 1; i < n; j = i++) {
+    if (ys[i] == ys[j]) continue;
+    const int32_t u = ys[i] < ys[j] ? i : j, d = u == i ? j : i;
+    Edge& e = edges[count++];
+    const float dy = ys[d] - ys[u];
+    e.yTop = ys[u];
+    e.yBottom = ys[d];
+    e.x = xs[u];
+    e.dx = (xs[d] - xs[u]) / dy;
+    for (int k = 0; k < Attributes; ++k) {
+      e.a[k] = at[u][k];
+      e.da[k] = (at[d][k] - at[u][k]) / dy;
+    }
+  }
   const auto first = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(top - 0.5f)));
-  const auto last = std::min<int32_t>(static_cast<int32_t>(Soft.height) - 1, static_cast<int32_t>(std::ceil(bottom - 0.5f)) - 1);
+  const auto last =
+      std::min<int32_t>(static_cast<int32_t>(Soft.height) - 1, static_cast<int32_t>(std::ceil(bottom - 0.5f)) - 1);
   for (int32_t y = first; y <= last; ++y) {
     const float yc = static_cast<float>(y) + 0.5f;
     Crossing left{1e30f, {}}, right{-1e30f, {}};
-    for (int32_t i = 0, j = n - 1; i < n; j = i++) {
-      const float ya = ys[j], yb = ys[i];
-      if (ya == yb || yc < std::min(ya, yb) || yc >= std::max(ya, yb)) continue;
-      const float t = (yc - ya) / (yb - ya);
-      Crossing c;
-      c.x = xs[j] + t * (xs[i] - xs[j]);
-      for (int k = 0; k < Attributes; ++k) c.a[k] = at[j][k] + t * (at[i][k] - at[j][k]);
-      if (c.x < left.x) left = c;
-      if (c.x > right.x) right = c;
+    for (int k = 0; k < count; ++k) {
+      const Edge& e = edges[k];
+      if (yc < e.yTop || yc >= e.yBottom) continue;
+      const float along = yc - e.yTop;
+      const float x = e.x + along * e.dx;
+      Crossing* side = x < left.x ? &left : nullptr;
+      if (x > right.x) {
+        if (side) {  // the first crossing of the row is both
+          left.x = x;
+          for (int a = 0; a < Attributes; ++a) left.a[a] = e.a[a] + along * e.da[a];
+          right = left;
+          continue;
+        }
+        side = &right;
+      }
+      if (!side) continue;
+      side->x = x;
+      for (int a = 0; a < Attributes; ++a) side->a[a] = e.a[a] + along * e.da[a];
     }
     if (left.x > right.x) continue;
     const auto x0 = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(left.x - 0.5f)));
-    const auto x1 = std::min<int32_t>(static_cast<int32_t>(Soft.width) - 1, static_cast<int32_t>(std::ceil(right.x - 0.5f)) - 1);
+    const auto x1 =
+        std::min<int32_t>(static_cast<int32_t>(Soft.width) - 1, static_cast<int32_t>(std::ceil(right.x - 0.5f)) - 1);
     if (x0 > x1) continue;
     row(y, x0, x1, left, right);
   }
@@ -99,12 +134,6 @@ struct Along {
     }
   }
 };
-
-uint32_t ChannelMax(int channel) { return channel == 1 && Soft.bitsPerPixel == 16 ? 63 : 31; }
-
-uint32_t PackChannels(const uint32_t c[3]) {
-  return Soft.bitsPerPixel == 16 ? c[0] << 11 | c[1] << 5 | c[2] : c[0] << 10 | c[1] << 5 | c[2];
-}
 
 }  // namespace
 
@@ -138,22 +167,34 @@ void SoftPolyGouraud(DrawVertex** list, int32_t n, bool dither) {
     const auto* c = static_cast<const int32_t*>(v.attributes);
     for (int k = 0; k < 3; ++k) a[k] = c ? static_cast<float>(c[k]) * kFix : 0.0f;
   };
+  const int32_t greenMax = Soft.bitsPerPixel == 16 ? 63 : 31;
+  const int greenShift = 5, redShift = Soft.bitsPerPixel == 16 ? 11 : 10;
   Scan<3>(list, n, colours, [&](int32_t y, int32_t x0, int32_t x1, const Crossing& l, const Crossing& r) {
     Along along(l, r, x0, 3);
-    uint8_t* at = Pixel(x0, y);
-    for (int32_t x = x0; x <= x1; ++x, at += Wide() ? 2 : 1) {
-      const float offset = static_cast<float>(x - x0);
-      if (!Wide()) {  // the first channel carries a palette index
-        Put(at, static_cast<uint32_t>(std::max(0.0f, along.start[0] + offset * along.step[0])));
-        continue;
-      }
-      const float d = dither ? (static_cast<float>(kDither[y & 3][x & 3]) + 0.5f) / 8.0f : 0.5f;
-      uint32_t c[3];
-      for (int k = 0; k < 3; ++k) {
-        const float v = along.start[k] + offset * along.step[k] + d;
-        c[k] = std::min(ChannelMax(k), static_cast<uint32_t>(std::max(0.0f, v)));
-      }
-      Put(at, PackChannels(c));
+    // Channels stepped in 16.16 along the row.
+    int32_t c[3], step[3];
+    for (int k = 0; k < 3; ++k) {
+      c[k] = static_cast<int32_t>(std::lrint(along.start[k] * 65536.0f));
+      step[k] = static_cast<int32_t>(std::lrint(along.step[k] * 65536.0f));
+    }
+    if (!Wide()) {  // the first channel carries a palette index
+      uint8_t* at = Pixel(x0, y);
+      for (int32_t x = x0; x <= x1; ++x, c[0] += step[0]) *at++ = static_cast<uint8_t>(std::max(0, c[0]) >> 16);
+      return;
+    }
+    // A dither of up to one step of the channel, or a half step to round.
+    int32_t bias[4];
+    for (int k = 0; k < 4; ++k) bias[k] = dither ? (kDither[y & 3][(x0 + k) & 3] * 2 + 1) * 4096 : 32768;
+    uint16_t* at = Pixel16(x0, y);
+    for (int32_t x = x0, i = 0; x <= x1; ++x, ++i) {
+      const int32_t d = bias[i & 3];
+      const int32_t red = std::clamp((c[0] + d) >> 16, 0, 31);
+      const int32_t green = std::clamp((c[1] + d) >> 16, 0, greenMax);
+      const int32_t blue = std::clamp((c[2] + d) >> 16, 0, 31);
+      *at++ = static_cast<uint16_t>(red << redShift | green << greenShift | blue);
+      c[0] += step[0];
+      c[1] += step[1];
+      c[2] += step[2];
     }
   });
 }
@@ -176,19 +217,31 @@ void SoftPolyTexture(DrawVertex** list, int32_t n, uint32_t texture, bool transp
   };
   const auto w = static_cast<float>(t->width), h = static_cast<float>(t->height);
   const auto maxU = static_cast<int32_t>(t->width) - 1, maxV = static_cast<int32_t>(t->height) - 1;
+  constexpr int32_t kRun = 16;  // exact at every 16th pixel, straight in between
   Scan<3>(list, n, coordinates, [&](int32_t y, int32_t x0, int32_t x1, const Crossing& l, const Crossing& r) {
     Along along(l, r, x0, 3);
-    auto* at = Pixel(x0, y);
-    for (int32_t x = x0; x <= x1; ++x, at += 2) {
-      const float offset = static_cast<float>(x - x0);
-      const float q = along.start[2] + offset * along.step[2];
-      if (q <= 0.0f) continue;
-      const float u = (along.start[0] + offset * along.step[0]) / q, v = (along.start[1] + offset * along.step[1]) / q;
-      const int32_t tu = std::clamp(static_cast<int32_t>(u * w), 0, maxU);
-      const int32_t tv = std::clamp(static_cast<int32_t>(v * h), 0, maxV);
-      const size_t texel = static_cast<size_t>(tv) * t->width + static_cast<size_t>(tu);
-      if (transparent && t->rgba[4 * texel + 3] == 0) continue;
-      std::memcpy(at, &t->packed[texel], 2);
+    const auto texelAt = [&](float offset, int32_t& u, int32_t& v) {
+      const float q = std::max(along.start[2] + offset * along.step[2], 1e-6f);
+      u = static_cast<int32_t>((along.start[0] + offset * along.step[0]) / q * w * 65536.0f);
+      v = static_cast<int32_t>((along.start[1] + offset * along.step[1]) / q * h * 65536.0f);
+    };
+    uint16_t* at = Pixel16(x0, y);
+    int32_t u0, v0;
+    texelAt(0.0f, u0, v0);
+    for (int32_t x = x0; x <= x1;) {
+      const int32_t run = std::min(kRun, x1 - x + 1);
+      int32_t u1, v1;
+      texelAt(static_cast<float>(x - x0 + run), u1, v1);
+      const int32_t du = (u1 - u0) / run, dv = (v1 - v0) / run;
+      for (int32_t i = 0; i < run; ++i, ++at, u0 += du, v0 += dv) {
+        const size_t texel =
+            static_cast<size_t>(std::clamp(v0 >> 16, 0, maxV)) * t->width + static_cast<size_t>(std::clamp(u0 >> 16, 0, maxU));
+        if (transparent && t->rgba[4 * texel + 3] == 0) continue;
+        *at = t->packed[texel];
+      }
+      x += run;
+      u0 = u1;
+      v0 = v1;
     }
   });
 }

@@ -250,6 +250,10 @@ int32_t AppPostGameMessage(uint32_t message, uintptr_t w, intptr_t l) {
   return kAppPostDropped;
 }
 
+bool AppPostWindowMessage(uint32_t message, uintptr_t w, intptr_t l) {
+  return QueuePost(AppShell.windowQueue, {message, w, l});
+}
+
 int32_t AppPostMenuCommand(int32_t id, intptr_t l) {
   return QueuePost(AppShell.windowQueue, {WM_COMMAND, static_cast<uintptr_t>(id), l}) ? 1 : 0;
 }

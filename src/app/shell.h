@@ -104,6 +104,9 @@ inline constexpr int32_t kAppPostDropped = -1;
 // 1 when posted; 0 when there is no game thread yet; kAppPostDropped after 20 failed attempts.
 int32_t AppPostGameMessage(uint32_t message, uintptr_t w, intptr_t l);
 
+// A message to the main window from either thread; false when its queue is full.
+bool AppPostWindowMessage(uint32_t message, uintptr_t w, intptr_t l);
+
 // A menu command for the main window, as if chosen from the menu: 1 when posted.
 int32_t AppPostMenuCommand(int32_t id, intptr_t l);
 

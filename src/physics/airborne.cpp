@@ -66,6 +66,23 @@ void Accelerations(const BallFrame* keyframe) {
   }
 }
 
+uint32_t DropCode(uint32_t pocket) { return (pocket + 1) << kCodeDropShift; }
+
+// What a flight that reaches the cloth's height near the border comes down on: a pocket within reach, the cloth
+// up to the nose lines, beyond them a pocket's mouth, or else a rail top. A flight gets under a rail top only
+// through a contact missed by a hair; it is taken off the table there, as a ball left lying on a rail top is.
+uint32_t BorderLandingCode(const Vec3& l) {
+  for (uint32_t k = 0; k < TablePocketCentres.size(); ++k) {
+    const double dx = l.x - TablePocketCentres[k].x, dz = l.z - TablePocketCentres[k].z;
+    if (dx * dx + dz * dz <= TableGeometry.pocketCaptureRadiusSq) return DropCode(k);
+  }
+  if (std::fabs(l.x) <= kTableSideNose && std::fabs(l.z) <= kTableEndNose) return kCodeLanding;
+  for (uint32_t k = 0; k < TablePocketCentres.size(); ++k) {
+    if (TablePocketMouthHolds(TablePocketModelsGet()[kFirstPocketModel + k], l.x, l.z)) return DropCode(k);
+  }
+  return kCodeOffTable;
+}
+
 void SearchLanding(const BallFrame& f, uint32_t ball) {
   const double g = Gravity();
   const double vy = f.dir.y * f.speed, y = f.pos.y;
@@ -83,17 +100,7 @@ void SearchLanding(const BallFrame& f, uint32_t ball) {
     return;
   }
   if (t > PhysAirborne.best) return;
-  uint32_t code = kCodeLanding;
-  if (!PhysAirborne.wellInside) {
-    for (uint32_t k = 0; k < TablePocketCentres.size(); ++k) {
-      const double dx = l.x - TablePocketCentres[k].x, dz = l.z - TablePocketCentres[k].z;
-      if (dx * dx + dz * dz <= TableGeometry.pocketCaptureRadiusSq) {
-        code = (k + 1) << kCodeDropShift;
-        break;
-      }
-    }
-  }
-  Take(t, ball, code);
+  Take(t, ball, PhysAirborne.wellInside ? kCodeLanding : BorderLandingCode(l));
 }
 
 void SearchPairs(const BallFrame* keyframe, uint32_t a) {
@@ -272,7 +279,8 @@ void SearchModel(const BallFrame& f, uint32_t ball, int model) {
     // Touching and approaching now is no new contact: an event must lie more than 1e-9 s ahead.
     if (c[0] < 1e-6 && c[1] < 0.0) continue;
     PhysQuarticSetup(c, PhysAirborne.best);
-    const double t = PhysQuarticEntryTime();
+    // Touching and leaving, as just after a bounce off the point: gravity may bring the ball back onto it.
+    const double t = c[0] < 1e-6 ? PhysQuarticRootFromInflection2() : PhysQuarticEntryTime();
     if (t > 1e-9 && t <= PhysAirborne.best) Take(t, ball, modelCode | (k + 1) << kCodePointShift);
   }
   for (uint32_t k = 0; k < m.faceCount; ++k) {
@@ -555,9 +563,6 @@ double BallAirPointBounce(BallFrame& f, const Vec3& point) {
   return -vn;
 }
 
-// The nose edge of the cushion-top models, which a ball in flight meets as a cushion.
-constexpr int kCushionTopModels = 6;
-constexpr int kNoseEdge = 2;
 }  // namespace
 
 bool PhysAirborneRestsOnRail() {

@@ -88,9 +88,10 @@ void BuildCorner(TablePocketModel& m, const TablePocketTerms& t) {
   const double co = t.cornerOpening, cc = t.cornerCut;
   const double p = kCornerBox, e = kEB + co, r = kSB + co, q = kL + kCornerBox;
   SetFace(m, 0, {{kW, kT, e}, {kW + p, kT, e}, {kW + p, kT, kTableOuterZ}, {kW, kT, kTableOuterZ}});
-  // The rail top between the mouth and the outer corner is notched at (r, e); it is kept as two convex pieces,
-  // faces 1 and 10, so that the point-in-face test holds.
-  SetFace(m, 1, {{kW + p, kT, e}, {r, kT, e}, {kTableOuterX, kT, kTableOuterZ}});
+  // The rail top from the mouth's slanted wall out to the outer corner, as one convex piece (the point-in-face
+  // test needs convex faces), so that it covers everything up to the wall: no gap for a ball in flight to fall
+  // through to the cloth's height.
+  SetFace(m, 1, {{kW + p, kT, e}, {r, kT, q}, {kTableOuterX, kT, q}, {kTableOuterX, kT, kTableOuterZ}, {kW + p, kT, kTableOuterZ}});
   SetFace(m, 2, {{r, kT, q}, {r, kT, kL}, {kTableOuterX, kT, kL}, {kTableOuterX, kT, q}});
   SetFace(m, 3, {{kW - co, kT, kEB}, {kW - cc, kN, kL}, {kW - cc, kD, kL}, {kW - co, kD, kEB}});
   SetFace(m, 4, {{kW, kT, e}, {kW - co, kT, kEB}, {kW - co, kD, kEB}, {kW, kD, e}});
@@ -99,7 +100,6 @@ void BuildCorner(TablePocketModel& m, const TablePocketTerms& t) {
   SetFace(m, 7, {{r, kT, kL}, {r, kT, q}, {r, kD, q}, {r, kD, kL}});
   SetFace(m, 8, {{kSB, kT, kL - co}, {r, kT, kL}, {r, kD, kL}, {kSB, kD, kL - co}});
   SetFace(m, 9, {{kW, kN, kL - cc}, {kSB, kT, kL - co}, {kSB, kD, kL - co}, {kW, kD, kL - cc}});
-  SetFace(m, 10, {{r, kT, e}, {r, kT, q}, {kTableOuterX, kT, q}, {kTableOuterX, kT, kTableOuterZ}});
   SetEdgeChain(m, {{kW - cc, kN, kL},
                    {kW - co, kT, kEB},
                    {kW, kT, e},
@@ -209,3 +209,13 @@ void TableModelsMirror() {
 }
 
 const TablePocketModel* TablePocketModelsGet() { return PocketModels.models.data(); }
+
+bool TablePocketMouthHolds(const TablePocketModel& model, double x, double z) {
+  bool inside = false;
+  for (uint32_t e = 0; e <= model.edgeCount; ++e) {
+    const Vec3& p = e < model.edgeCount ? model.edges[e].a : model.edges[e - 1].b;
+    const Vec3& q = e < model.edgeCount ? model.edges[e].b : model.edges[0].a;
+    if ((p.z > z) != (q.z > z) && x < p.x + (z - p.z) * (q.x - p.x) / (q.z - p.z)) inside = !inside;
+  }
+  return inside;
+}

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr uint32_t kModelMaxFaces = 11;
+inline constexpr uint32_t kModelMaxFaces = 10;
 inline constexpr uint32_t kFaceMaxVertices = 6;
 inline constexpr uint32_t kModelMaxEdges = 7;
 inline constexpr uint32_t kModelMaxPoints = 4;
@@ -60,3 +60,8 @@ void TableTemplatesUpdate();
 void TableTemplateNormals();
 void TableModelsMirror();
 const TablePocketModel* TablePocketModelsGet();
+// The model of pocket k (in TablePocketCentres order) among the twelve.
+inline constexpr int kFirstPocketModel = 6;
+// Whether (x, z) lies in the mouth of a pocket model, seen from above: inside the chain of its edges, closed
+// across the cloth between its two nose points.
+bool TablePocketMouthHolds(const TablePocketModel& model, double x, double z);

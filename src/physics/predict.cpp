@@ -13,6 +13,9 @@ PhysPredictState PhysPredict;
 namespace {
 constexpr int kMaxNewtonSteps = 50;
 constexpr int kMaxBisections = 64;
+// How far beyond a cushion line a ball still counts as at it, as the sliding search's threshold on the line
+// equation has it.
+constexpr double kAtTheLine = 1.0 / 512.0;
 
 
 double Quartic(double t) {
@@ -154,13 +157,14 @@ void PredictRolling(const BallMotion& m, int ball, bool withStop = true) {
     const double s = h / approach;
     if (BeyondSegmentPoint(p, m.pos.x + s * m.dir.x, m.pos.z + s * m.dir.z)) TakeRolled(m, s, kCodeSegmentFirst + k);
   }
-  // The side cushions first; only when the path meets neither are the end cushions looked at.
+  // The side cushions first; only when the path meets neither are the end cushions looked at. A ball a hair
+  // beyond a line (a jaw contact at a mouth can leave it so) meets the cushion at once, not never.
   bool sideHit = false;
   if (m.dir.x != 0.0) {
     const double line = m.dir.x < 0.0 ? -kTableSideLimit : kTableSideLimit;
     const double distance = m.dir.x < 0.0 ? m.pos.x - line : line - m.pos.x;
-    if (distance >= 0.0) {
-      const double s = distance / std::fabs(m.dir.x);
+    if (distance >= -kAtTheLine) {
+      const double s = std::max(distance, 0.0) / std::fabs(m.dir.x);
       if (PhysOnSideCushion(m.pos.z + s * m.dir.z)) {
         sideHit = true;
         TakeRolled(m, s, m.dir.x < 0.0 ? 16 : 17);
@@ -170,8 +174,8 @@ void PredictRolling(const BallMotion& m, int ball, bool withStop = true) {
   if (!sideHit && m.dir.z != 0.0) {
     const double line = m.dir.z < 0.0 ? -kTableEndLimit : kTableEndLimit;
     const double distance = m.dir.z < 0.0 ? m.pos.z - line : line - m.pos.z;
-    if (distance >= 0.0) {
-      const double s = distance / std::fabs(m.dir.z);
+    if (distance >= -kAtTheLine) {
+      const double s = std::max(distance, 0.0) / std::fabs(m.dir.z);
       if (PhysOnEndCushion(m.pos.x + s * m.dir.x)) TakeRolled(m, s, m.dir.z < 0.0 ? 20 : 21);
     }
   }
@@ -183,7 +187,7 @@ void PredictRolling(const BallMotion& m, int ball, bool withStop = true) {
 }
 
 // Roots t >= 0 of a t^2 + 2 v t - c = 0, without cancellation; below the threshold on |c| the ball is at the
-// line already, and the roots are 0 and the turn-back time.
+// line already: now, and the turn back.
 template <typename Examine>
 void LineRoots(double a, double v, double c, double threshold, Examine examine) {
   if (v == 0.0 && a == 0.0) return;
@@ -201,10 +205,18 @@ void LineRoots(double a, double v, double c, double threshold, Examine examine) 
     }
   } else {
     examine(0.0);
-    if (a != 0.0) {
-      const double t = -2.0 * v / a;
-      if (t >= 0.0) examine(t);
+    if (a == 0.0) return;
+    // A hair off the line, the ball crosses the line itself a little before or after it is back where it started:
+    // the near root in its stable form, and the turn back from the sum of the two roots.
+    const double d = c * a + v * v;
+    double near = 0.0;
+    if (d >= 0.0 && v != 0.0) {
+      const double r = std::sqrt(d);
+      near = v > 0.0 ? c / (v + r) : -c / (r - v);
+      if (near >= 0.0) examine(near);
     }
+    const double t = -2.0 * v / a - near;
+    if (t >= 0.0) examine(t);
   }
 }
 
@@ -231,7 +243,7 @@ void PredictSliding(const BallMotion& m, int ball) {
     const double p0 = line.alongX ? m.pos.x : m.pos.z;
     const double v = line.alongX ? vx : vz, a = line.alongX ? ax : az;
     const bool towardNegative = line.limit < 0.0;
-    LineRoots(a, v, 2.0 * (line.limit - p0), 1.0 / 256.0, [&](double t) {
+    LineRoots(a, v, 2.0 * (line.limit - p0), 2.0 * kAtTheLine, [&](double t) {
       const double vel = v + a * t;
       if (towardNegative ? vel > 0.0 : vel <= 0.0) return;
       double x, z;
@@ -254,7 +266,7 @@ void PredictSliding(const BallMotion& m, int ball) {
   auto circle = [&](double cx, double cz, double rhoSq, uint32_t code, bool exactZeroCounts) {
     LoadQuartic(m.pos.x - cx, m.pos.z - cz, vx, vz, ax, az, rhoSq);
     PhysPredict.horizon = PhysPredict.best;
-    PhysTakeEarlier(PhysQuarticFirstRoot(true, exactZeroCounts), code);
+    PhysTakeEarlier(PhysQuarticFirstRoot(exactZeroCounts), code);
   };
   for (uint32_t k = 0; k < 12; ++k) circle(g.jawPoints[k].x, g.jawPoints[k].z, 1.0, kCodeJawFirst + k, true);
   for (uint32_t k = 0; k < 6; ++k) {
@@ -306,8 +318,9 @@ double PairTime(const BallFrame* frames, const std::array<Kinematics, kBallCount
   double until = PhysSim.nextEvent[i].time;
   if (BallIsMoving(b.state)) until = std::min(until, PhysSim.nextEvent[j].time);
   PhysPredict.horizon = until - now;
-  const bool bothRoll = a.state == kBallRolling && b.state == kBallRolling;
-  const double t = PhysQuarticFirstRoot(!bothRoll);
+  // Rolling pairs too are searched from the later inflection point when Newton from now finds nothing: their paths
+  // bend as well, and Newton steps over a contact that comes after the balls first draw apart or run level.
+  const double t = PhysQuarticFirstRoot();
   return t == kPhysNoContact ? kPhysNoContact : now + t;
 }
 }  // namespace
@@ -328,12 +341,9 @@ double PhysRollTime(double s, double u) {
   return t < 0.0 ? kPhysNoContact : t;
 }
 
-double PhysQuarticFirstRoot(bool withInflection, bool exactZeroCounts) {
+double PhysQuarticFirstRoot(bool exactZeroCounts) {
   double t = NewtonFromZero();
-  if (t == kPhysNoContact || t == kPhysPastHorizon) {
-    if (!withInflection) return kPhysNoContact;
-    t = FromInflection(exactZeroCounts);
-  }
+  if (t == kPhysNoContact || t == kPhysPastHorizon) t = FromInflection(exactZeroCounts);
   if (t == kPhysNoContact || t >= PhysPredict.horizon || t < 0.0) return kPhysNoContact;
   return t;
 }

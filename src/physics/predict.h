@@ -33,7 +33,7 @@ void PhysPairTimesUpdate();
 void PhysTakeEarlier(double t, uint32_t code);
 // Time for a ball rolling at speed u to travel s; kPhysNoContact when it never gets there.
 double PhysRollTime(double s, double u);
-// First time in (0, horizon) at which the loaded quartic reaches zero, or kPhysNoContact. withInflection runs the
-// search from the later inflection point when Newton from 0 fails; exactZeroCounts accepts an exact zero at the
-// bottom of the bisection (jaw points).
-double PhysQuarticFirstRoot(bool withInflection = true, bool exactZeroCounts = false);
+// First time in (0, horizon) at which the loaded quartic reaches zero, or kPhysNoContact: Newton from 0, and when
+// that fails the search from the later inflection point; exactZeroCounts accepts an exact zero at the bottom of
+// the bisection (jaw points).
+double PhysQuarticFirstRoot(bool exactZeroCounts = false);

@@ -119,10 +119,7 @@ DlgControl* DlgItem(DlgWindow* dialog, int32_t id) {
 }
 
 void DlgSetText(DlgWindow* dialog, int32_t id, const std::string& text) {
-  if (DlgControl* c = DlgItem(dialog, id)) {
-    c->undoText = c->text;
-    c->text = text;
-  }
+  if (DlgControl* c = DlgItem(dialog, id)) c->text = text;
 }
 
 std::string DlgGetText(DlgWindow* dialog, int32_t id, size_t maxChars) {
@@ -153,10 +150,6 @@ bool DlgIsEnabled(DlgWindow* dialog, int32_t id) {
 
 void DlgSetReadOnly(DlgWindow* dialog, int32_t id, bool readOnly) {
   if (DlgControl* c = DlgItem(dialog, id)) c->readOnly = readOnly;
-}
-
-void DlgEditUndo(DlgWindow* dialog, int32_t id) {
-  if (DlgControl* c = DlgItem(dialog, id)) std::swap(c->text, c->undoText);
 }
 
 void DlgClickButton(DlgWindow* dialog, int32_t id) {

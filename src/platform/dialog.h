@@ -47,7 +47,6 @@ struct DlgControl {
   std::vector<std::string> items;  // list box rows, tab captions
   int32_t selection = -1;
   int32_t rangeMin = 0, rangeMax = 100, position = 0;
-  std::string undoText;  // the text before the last change
 };
 
 struct DlgWindow {
@@ -60,6 +59,7 @@ struct DlgWindow {
   std::unique_ptr<DlgWindow> page;  // the tab page shown
   intptr_t userData = 0;
   int32_t focusId = 0;
+  int32_t shownFocus = 0;  // the focus the view has last handed to what it draws
   bool ended = false;
   intptr_t result = 0;
   bool alive = true;
@@ -107,7 +107,6 @@ bool DlgIsChecked(DlgWindow* dialog, int32_t id);
 void DlgEnable(DlgWindow* dialog, int32_t id, bool enabled);
 bool DlgIsEnabled(DlgWindow* dialog, int32_t id);
 void DlgSetReadOnly(DlgWindow* dialog, int32_t id, bool readOnly);
-void DlgEditUndo(DlgWindow* dialog, int32_t id);
 // BM_CLICK: checks a radio (clearing its group) or toggles a check box, then sends the command.
 void DlgClickButton(DlgWindow* dialog, int32_t id);
 // Moves the focus, sending EN_KILLFOCUS to an edit losing it and EN_SETFOCUS to one gaining it.

@@ -138,6 +138,30 @@ GdiFontFace::~GdiFontFace() {
   if (face) FT_Done_Face(face);
 }
 
+std::vector<std::string> GdiFontFamilies() {
+  Guard guard(Library().mutex);
+  OpenLibrary();
+  FcConfig* config = Library().config;
+  std::vector<std::string> families;
+  if (!config) return families;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+        families.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  std::sort(families.begin(), families.end());
+  families.erase(std::unique(families.begin(), families.end()), families.end());
+  return families;
+}
+
 GdiFont GdiCreateFont(const GdiLogFont& logFont) {
   Guard guard(Library().mutex);
   FT_Library library = OpenLibrary();

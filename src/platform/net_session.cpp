@@ -61,13 +61,6 @@ bool EnetReady() {
   return ready;
 }
 
-uint32_t NewSessionId() {
-  std::random_device device;
-  uint32_t id = 0;
-  while (id == 0) id = device();
-  return id;
-}
-
 uint32_t NowMs() {
   using namespace std::chrono;
   return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -218,6 +211,13 @@ std::string CutName(const std::string& name) {
 
 }  // namespace
 
+uint32_t NetRandomId() {
+  std::random_device device;
+  uint32_t id = 0;
+  while (id == 0) id = device();
+  return id;
+}
+
 std::vector<NetSessionEntry> NetListSessions(const NetConfig& config, uint32_t waitMs) {
   std::vector<NetSessionEntry> sessions;
   const int fd = OpenUdpSocket(0, config.queryAddress == kNetBroadcastAddress);
@@ -282,7 +282,7 @@ bool NetHostSession(NetSessionState& state, const std::string& name) {
   }
   state.isHost = true;
   state.name = CutName(name);
-  state.sessionId = NewSessionId();
+  state.sessionId = NetRandomId();
   return true;
 }
 

@@ -51,6 +51,9 @@ struct NetSessionState {
   std::deque<std::vector<uint8_t>> inbox;
 };
 
+// A random non-zero token, for session and player ids.
+uint32_t NetRandomId();
+
 // Asks for sessions at the configured query address and gathers the answers that arrive within waitMs.
 // Answers that are malformed or not of this game are dropped.
 std::vector<NetSessionEntry> NetListSessions(const NetConfig& config, uint32_t waitMs);

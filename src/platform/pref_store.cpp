@@ -1,9 +1,7 @@
 #include "platform/pref_store.h"
 
 #include "physics/trace.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/durable_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -217,16 +215,6 @@ std::string Serialise() {
   return out;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Temporary file, fsync, rename over the old one, fsync of the folder: a crash leaves the old or the new file.
 PrefStatus SaveLocked() {
   if (PrefStore.file.empty()) return PrefStatus::SaveFailed;
@@ -240,19 +228,8 @@ PrefStatus SaveLocked() {
     if (ec) return PrefStatus::SaveFailed;
     DebugTrace(1, "damaged preference file kept as %s", aside.c_str());
   }
-  auto temp = PrefStore.file;
-  temp += ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return PrefStatus::SaveFailed;
-  const bool written = WriteAll(fd, Serialise()) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !written || std::rename(temp.c_str(), PrefStore.file.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  if (!DurableFileWriteTemporary(PrefStore.file, Serialise(), 0600) || !DurableFileCommit(PrefStore.file)) {
     return PrefStatus::SaveFailed;
-  }
-  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
   }
   PrefStore.dirty = false;
   PrefStore.damagedOnLoad = false;

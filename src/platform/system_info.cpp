@@ -35,7 +35,7 @@ std::optional<uint64_t> PlatformAvailableMemoryFrom(std::string_view meminfo) {
   const auto available = MeminfoField(meminfo, "MemAvailable");
   const auto swap = MeminfoField(meminfo, "SwapFree");
   if (!available || !swap) return std::nullopt;
-  return *available + *swap;
+  return *available > UINT64_MAX - *swap ? UINT64_MAX : *available + *swap;
 }
 
 std::optional<uint64_t> PlatformAvailableMemory() {

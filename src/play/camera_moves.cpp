@@ -1,6 +1,7 @@
 #include "play/camera_moves.h"
 
 #include "physics/balls.h"
+#include "physics/clock.h"
 #include "play/play_control.h"
 #include "referee/match_state.h"
 #include "render/view.h"
@@ -63,36 +64,161 @@ void FlightWanted(double p0, double& distance, double& cx, double& cy) {
   if (CamMoves.keepDistance) distance = p0;
 }
 
-// Arrives at the target at once: look-at and pivot there, the camera at the wanted distance on its axis.
-int FlyTo(const Vec3& target) {
-  ViewStateRecord& v = ViewState;
-  const double p0 = VecDot(VecSub(v.position, CamMoves.pivot), v.view);
-  double distance = p0, cx = 0.5, cy = 0.5;
-  FlightWanted(p0, distance, cx, cy);
-  Views().lookAt = target;
-  CamMoves.pivot = target;
-  v.position = VecAdd(target, VecScale(v.view, distance));
-  v.projCentreX = CentrePixels(cx, v.width);
-  v.projCentreY = CentrePixels(cy, v.height);
-  ViewRequestRedraw();
-  return 1;
+void PlaceFlightCentre(int32_t x, int32_t y) {
+  ViewState.projCentreX = x;
+  ViewState.projCentreY = y;
 }
+
+void Arrive() {
+  CamFlight& f = CamMoves.flight;
+  const Vec3& lookAt = Views().lookAt;
+  ViewState.position = VecAdd(lookAt, VecScale(ViewState.view, f.startDistance + f.distanceDelta));
+  CamMoves.pivot = lookAt;
+  PlaceFlightCentre(f.targetCentreX, f.targetCentreY);
+  ViewRequestRedraw();
+}
+
+// Sets the flight to the target up; 1 when it is there already (arrived on this call).
+int FlightStart(const Vec3& target) {
+  CamFlight& f = CamMoves.flight;
+  ViewStateRecord& v = ViewState;
+  f.startDistance = VecDot(VecSub(v.position, CamMoves.pivot), v.view);
+  double distance = f.startDistance, cx = 0.5, cy = 0.5;
+  FlightWanted(f.startDistance, distance, cx, cy);
+  f.distanceDelta = distance - f.startDistance;
+  f.targetCentreX = CentrePixels(cx, v.width);
+  f.targetCentreY = CentrePixels(cy, v.height);
+  Views().lookAt = target;
+  f.vector = VecSub(target, CamMoves.pivot);
+  f.startPivot = CamMoves.pivot;
+  f.startCentreX = v.projCentreX;
+  f.startCentreY = v.projCentreY;
+  f.centreDeltaX = f.targetCentreX - v.projCentreX;
+  f.centreDeltaY = f.targetCentreY - v.projCentreY;
+  f.ended = 0;
+  const bool near = std::fabs(f.vector.x) < 0.25 && std::fabs(f.vector.y) < 0.25 && std::fabs(f.vector.z) < 0.25;
+  if (near && ((v.projCentreX - f.targetCentreX) >> 3) == 0 && ((v.projCentreY - f.targetCentreY) >> 3) == 0) {
+    Arrive();
+    return 1;
+  }
+  f.startMs = ClockNowMs();
+  return 0;
+}
+
+int FlightStep() {
+  CamFlight& f = CamMoves.flight;
+  if (f.ended) {
+    Arrive();
+    return 1;
+  }
+  const double t = static_cast<double>(ClockNowMs() - f.startMs) * 0.8 / 1000.0;
+  double e = 1.0;
+  if (CamMoves.fastFly) {
+    if (t >= 0.25) f.ended = 1;
+    else e = 1.0 - (1.0 - 4.0 * t) * (1.0 - 4.0 * t);
+  } else {
+    if (t >= 1.0) f.ended = 1;
+    else e = 1.0 - (1.0 - t) * (1.0 - t);
+  }
+  CamMoves.pivot = VecAdd(f.startPivot, VecScale(f.vector, e));
+  ViewState.position = VecAdd(CamMoves.pivot, VecScale(ViewState.view, f.startDistance + e * f.distanceDelta));
+  PlaceFlightCentre(f.startCentreX + static_cast<int32_t>(std::trunc(e * f.centreDeltaX)),
+                    f.startCentreY + static_cast<int32_t>(std::trunc(e * f.centreDeltaY)));
+  ViewRequestRedraw();
+  return 0;
+}
+
+int FlyTo(int start, const Vec3& target) { return start ? FlightStart(target) : FlightStep(); }
 
 Vec3 OnCloth(const Vec3& p) { return {p.x, 0.0, p.z}; }
 
-// Turns onto the negated axes; the pivot keeps its place on the screen.
-int TurnTo(const Vec3& negRight, const Vec3& negUp, const Vec3& negView) {
+// The camera placed so that the pivot has the given camera coordinates.
+void KeepPivotAt(const Vec3& p) {
   ViewStateRecord& v = ViewState;
-  v.relPoint = VecSub(CamMoves.pivot, v.position);
-  Vec3 p;
-  ViewTransformPoint(p);
-  v.right = Neg(negRight);
-  v.up = Neg(negUp);
-  v.view = Neg(negView);
   v.position = VecSub(CamMoves.pivot, VecAdd(VecScale(v.right, p.x), VecAdd(VecScale(v.up, p.y), VecScale(v.view, p.z))));
+}
+
+bool Within(const Vec3& a, const Vec3& b) {
+  return std::fabs(a.x - b.x) <= 0.001 && std::fabs(a.y - b.y) <= 0.001 && std::fabs(a.z - b.z) <= 0.001;
+}
+
+void TurnFinish() {
+  CamTurn& t = CamMoves.turn;
+  ViewState.right = t.targetRight;
+  ViewState.up = t.targetUp;
+  ViewState.view = t.targetView;
+  KeepPivotAt(t.pivotCamera);
   ViewRefresh();
   ViewRequestRedraw();
-  return 1;
+}
+
+void YawAxis(Vec3& a, double angle) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  a = {c * a.x - s * a.z, a.y, c * a.z + s * a.x};
+  VecNormalize(a);
+}
+
+// Onto the negated axes; 1 when already there (finished on this call).
+int TurnStart(const Vec3& negRight, const Vec3& negUp, const Vec3& negView) {
+  CamTurn& t = CamMoves.turn;
+  ViewStateRecord& v = ViewState;
+  t.targetRight = Neg(negRight);
+  t.targetUp = Neg(negUp);
+  t.targetView = Neg(negView);
+  v.relPoint = VecSub(CamMoves.pivot, v.position);
+  ViewTransformPoint(t.pivotCamera);
+  t.ended = 0;
+  if (Within(v.right, t.targetRight) && Within(v.up, t.targetUp) && Within(v.view, t.targetView)) {
+    TurnFinish();
+    return 1;
+  }
+  // The yaw that brings the right axis round in the table plane, then the pitch about the yawed right axis.
+  const Vec3& r = v.right;
+  const Vec3& g = t.targetRight;
+  t.yaw = -std::atan2(g.x * r.z - g.z * r.x, g.x * r.x + g.z * r.z);
+  Vec3 up = v.up, view = v.view;
+  YawAxis(up, t.yaw);
+  YawAxis(view, t.yaw);
+  t.pitch = std::atan2(VecDot(t.targetView, up), VecDot(t.targetView, view));
+  t.startRight = v.right;
+  t.startUp = v.up;
+  t.startView = v.view;
+  t.startMs = ClockNowMs();
+  return 0;
+}
+
+int TurnStep() {
+  CamTurn& t = CamMoves.turn;
+  if (t.ended) {
+    TurnFinish();
+    return 1;
+  }
+  const double u = static_cast<double>(ClockNowMs() - t.startMs) * 0.8 / 1000.0;
+  if (u >= 1.0) {
+    t.ended = 1;
+    return 0;
+  }
+  const double e = 1.0 - (1.0 - u) * (1.0 - u);
+  ViewStateRecord& v = ViewState;
+  v.right = t.startRight;
+  v.up = t.startUp;
+  v.view = t.startView;
+  YawAxis(v.right, e * t.yaw);
+  YawAxis(v.up, e * t.yaw);
+  YawAxis(v.view, e * t.yaw);
+  const double c = std::cos(e * t.pitch), s = std::sin(e * t.pitch);
+  const Vec3 up = v.up, view = v.view;
+  v.up = VecSub(VecScale(up, c), VecScale(view, s));
+  v.view = VecAdd(VecScale(view, c), VecScale(up, s));
+  VecNormalize(v.up);
+  VecNormalize(v.view);
+  KeepPivotAt(t.pivotCamera);
+  ViewRequestRedraw();
+  return 0;
+}
+
+int TurnTo(int start, const Vec3& negRight, const Vec3& negUp, const Vec3& negView) {
+  return start ? TurnStart(negRight, negUp, negView) : TurnStep();
 }
 
 double WantedPitch() {
@@ -213,28 +339,33 @@ void CamStoreAimView() {
   StoreView(w.aimNegRight, w.aimNegUp, w.aimNegView, w.aimCentreX, w.aimCentreY, w.aimDistance);
 }
 
-int CamFlyToCueBall(int) { return FlyTo(OnCloth(TableBalls[0].pos)); }
+int CamFlyToCueBall(int start) { return FlyTo(start, OnCloth(TableBalls[0].pos)); }
 
-int CamFlyToSelectedBall(int) {
+int CamFlyToSelectedBall(int start) {
   const int n = PlayControl.selectedBall;
-  return FlyTo(OnCloth(TableBalls[(n >= 0 && n < kBallCount) ? n : 0].pos));
+  return FlyTo(start, OnCloth(TableBalls[(n >= 0 && n < kBallCount) ? n : 0].pos));
 }
 
-int CamFlyToLookAt(int) { return FlyTo(Views().lookAt); }
+int CamFlyToLookAt(int start) { return FlyTo(start, Views().lookAt); }
 
-void CamJumpToCueBall() { CamFlyToCueBall(1); }
+void CamJumpToCueBall() {
+  if (!CamFlyToCueBall(1)) Arrive();
+}
 
-int CamTurnToAimBlock(int) {
+int CamTurnToAimBlock(int start) {
   const std::array<Vec3, 3>& a = RefMatch.game.aim.aimAxes;
-  return TurnTo(a[0], a[1], a[2]);
+  return TurnTo(start, a[0], a[1], a[2]);
 }
 
-int CamTurnToRelativeView(int) { return TurnTo(Views().negRight, Views().negUp, Views().negView); }
+int CamTurnToRelativeView(int start) { return TurnTo(start, Views().negRight, Views().negUp, Views().negView); }
 
-int CamTurnToAimView(int) { return TurnTo(Views().aimNegRight, Views().aimNegUp, Views().aimNegView); }
+int CamTurnToAimView(int start) {
+  return TurnTo(start, Views().aimNegRight, Views().aimNegUp, Views().aimNegView);
+}
 
 void CamOverheadStep() {
-  if (CamMoves.overheadStep == 1) {
+  CamMoveState& m = CamMoves;
+  if (m.overheadStep == 1) {
     CamMatchViews& w = Views();
     w.lookAt = {0, 0, 0};
     w.negRight = {0, 0, -1};
@@ -243,17 +374,21 @@ void CamOverheadStep() {
     w.centreX = w.centreY = 0.5;
     w.viewDistance[Shooter()] = 240.0;
     PlayControl.lineUpPending = 1;
-    CamMoves.viewReset = 1;
-    CamMoves.overheadStep = 2;
+    m.viewReset = 1;
+    m.overheadFlown = static_cast<uint8_t>(CamFlyToLookAt(1));
+    m.overheadTurned = static_cast<uint8_t>(CamTurnToRelativeView(1));
+    m.overheadStep = 2;
+    return;
   }
-  if (CamMoves.overheadStep == 2) {
-    const int flown = CamFlyToLookAt(1);
-    const int turned = CamTurnToRelativeView(1);
-    if (flown && turned) CamMoves.overheadStep = 3;
+  if (m.overheadStep == 2) {
+    if (!m.overheadFlown) m.overheadFlown = static_cast<uint8_t>(CamFlyToLookAt(0));
+    if (!m.overheadTurned) m.overheadTurned = static_cast<uint8_t>(CamTurnToRelativeView(0));
+    if (m.overheadFlown && m.overheadTurned) m.overheadStep = 3;
+    return;
   }
-  if (CamMoves.overheadStep == 3) {
-    CamMoves.overheadReached = 1;
-    CamMoves.overheadStep = 0;
+  if (m.overheadStep == 3) {
+    m.overheadReached = 1;
+    m.overheadStep = 0;
   }
 }
 
@@ -279,8 +414,34 @@ void CamResetAfterSceneLoad() {
   CamStoreAimView();
 }
 
-int PlayStrokeAnimation(int) {
-  RefMatch.game.aim.cue.drawBack = 1.0;
+int PlayStrokeAnimation(int start) {
+  CamStroke& k = CamMoves.stroke;
+  CueState& cue = RefMatch.game.aim.cue;
+  const double swing = 1.0 + cue.shotSpeed / 16.0;
+  auto begin = [&](uint8_t phase) {
+    k.phase = phase;
+    k.ended = k.done = 0;
+    k.from = phase == 1 ? 1.5 : (phase == 3 ? 2.0 : swing);
+    k.to = phase == 2 ? 2.0 : (phase == 4 ? 1.0 : swing);
+    k.startMs = phase == 4 ? ClockTicks() : ClockNowMs();
+  };
   PlayControl.redraw = 1;
-  return 1;
+  if (start) begin(1);
+  else if (k.done) begin(static_cast<uint8_t>(k.phase + 1));
+  if (k.ended) {
+    // The phase's time ran out on the last call: its end value now, the next phase on the next call.
+    cue.drawBack = k.to;
+    k.done = 1;
+    return k.phase == 4 ? 1 : 0;
+  }
+  if (k.phase == 4) {
+    const double t = static_cast<double>(ClockTicks() - k.startMs) / 1000.0;
+    if (t < 0.0625) cue.drawBack = k.from + 8.0 * t * (k.to - k.from);
+    else k.ended = 1;
+  } else {
+    const double t = static_cast<double>(ClockNowMs() - k.startMs) * 1.5 / 1000.0;
+    if (t < 0.5) cue.drawBack = k.from + (k.to - k.from) * (1.0 - (1.0 - 2.0 * t) * (1.0 - 2.0 * t));
+    else k.ended = 1;
+  }
+  return 0;
 }

@@ -1,7 +1,7 @@
 // Camera moves of play control: flights of the look-at point, turns onto stored views, the stored views of the
 // match state, the momentary views swapped in and back, the replay slot, the line-up and shooting views at a
-// turn's start, the overhead move and the replay's stroke animation. Flights and turns arrive on their first
-// call for now; their timed easing is still to come.
+// turn's start, the overhead move and the replay's stroke animation. Moves are stepped once a frame: a start call
+// sets them up, later calls advance them until they report completion.
 #pragma once
 
 #include "physics/vec.h"
@@ -30,6 +30,35 @@ struct CamSlot {
 
 inline constexpr size_t kCamSwapDepth = 4;
 
+// A flight of the pivot to a point, with the camera's distance and the projection centre eased along.
+struct CamFlight {
+  Vec3 startPivot, vector;
+  double startDistance = 0.0, distanceDelta = 0.0;  // signed: negative behind the pivot
+  int32_t startCentreX = 0, startCentreY = 0, centreDeltaX = 0, centreDeltaY = 0;
+  int32_t targetCentreX = 0, targetCentreY = 0;
+  uint32_t startMs = 0;
+  uint8_t ended = 0;  // the last step reached the target: the next call arrives
+};
+
+// A turn of the camera axes onto target axes, the pivot keeping its place on the screen.
+struct CamTurn {
+  Vec3 targetRight, targetUp, targetView;
+  Vec3 startRight, startUp, startView;
+  Vec3 pivotCamera;  // the pivot in camera coordinates at the start
+  double yaw = 0.0, pitch = 0.0;
+  uint32_t startMs = 0;
+  uint8_t ended = 0;
+};
+
+// The replay's stroke: four timed phases of the draw-back.
+struct CamStroke {
+  uint8_t phase = 0;  // 1 to 4
+  uint8_t ended = 0;  // the phase's time ran out: the next call sets its end value
+  uint8_t done = 0;   // the phase is over: the next call begins the next one
+  double from = 0.0, to = 0.0;
+  uint32_t startMs = 0;  // wall clock for the swings, shot clock for the strike
+};
+
 struct CamMoveState {
   uint8_t autoDistancePending = 0;  // the next aim entry picks the camera distance afresh
   Vec3 pivot;                       // CamPivot: the point the camera turns and dollies about
@@ -39,7 +68,11 @@ struct CamMoveState {
   uint8_t fastFly = 0, keepDistance = 0, viewReset = 0;
   uint8_t overheadStep = 0;     // 0 idle, 1 start, 2 running, 3 finish
   uint8_t overheadReached = 0;  // the overhead move ended; cleared when the turn passes
+  uint8_t overheadFlown = 0, overheadTurned = 0;
   double jitterX = 0.2, jitterZ = 0.4;  // line-up offsets
+  CamFlight flight;
+  CamTurn turn;
+  CamStroke stroke;
 };
 extern CamMoveState CamMoves;
 

@@ -15,6 +15,11 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+int32_t Saturate32(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 // Acquire or unacquire: both success results set or clear the flag; a failure leaves it and is traced (the
 // keyboard's with its error text too).
 int SetAcquired(InputDevice device, int on, uint32_t& acquired) {
@@ -150,8 +155,11 @@ int DIGetMouseHistory(MouseSample* samples, uint32_t& count) {
   for (uint32_t i = 0; i < n; ++i) {
     if (records[i].offset != kInputMouseY) continue;
     // Every record read counts toward the running sum, so it stays true to the device past the caller's maximum.
-    DIDevices.historyY += static_cast<int32_t>(records[i].data);
-    if (count < maximum) samples[count++] = {-DIDevices.historyY, records[i].timeMs - DIDevices.historyBase};
+    // The sum and its negation saturate, whatever motion a faulty device reports.
+    DIDevices.historyY = Saturate32(int64_t{DIDevices.historyY} + static_cast<int32_t>(records[i].data));
+    if (count < maximum) {
+      samples[count++] = {Saturate32(-int64_t{DIDevices.historyY}), records[i].timeMs - DIDevices.historyBase};
+    }
   }
   return 1;
 }

@@ -8,7 +8,8 @@
 
 #include "physics/balls.h"
 #include "physics/trace.h"
-#include "render/pixel_view.h"
+#include "render/frame_prims.h"
+#include "render/view.h"
 
 BallPixelsState BallPixels;
 
@@ -169,7 +170,7 @@ void DrawBallRows(const BallDraw& b) {
     const float zrow = S[sqrtIndex(v)];
     const int32_t x0 = std::max(0, Trunc(b.cx - hw + 0.5f));
     const int32_t x1 = std::min(st.width, Trunc(b.cx + hw + 0.5f));
-    auto* row = reinterpret_cast<uint16_t*>(st.bits + static_cast<intptr_t>(y) * st.pitch);
+    auto* row = reinterpret_cast<uint16_t*>(st.rows[y]);
     for (int32_t x = x0; x < x1; ++x) {
       const float u = (static_cast<float>(x) - b.cx + 0.5f) * b.s;
       const float z = -zrow * S[sqrtIndex(u / zrow)];
@@ -315,24 +316,23 @@ void DrawBallSetPixelFormat(const PixelFormatRecord& format) {
 
 void DrawBallSetCamera() {
   BallPixelsState& st = BallPixels;
-  const PixelCamera& cam = PixelView.camera;
-  const auto copy = [](const Vec3& v, float out[3]) {
-    out[0] = static_cast<float>(v.x);
-    out[1] = static_cast<float>(v.y);
-    out[2] = static_cast<float>(v.z);
+  const ViewStateRecord& v = ViewState;
+  const auto copy = [](const Vec3& from, float out[3]) {
+    out[0] = static_cast<float>(from.x);
+    out[1] = static_cast<float>(from.y);
+    out[2] = static_cast<float>(from.z);
   };
-  copy(cam.position, st.camPos);
-  copy(cam.right, st.right);
-  copy(cam.up, st.up);
-  copy(cam.view, st.view);
-  st.focal = static_cast<float>(cam.focal);
-  st.projCentreX = static_cast<float>(cam.projCentreX);
-  st.projCentreY = static_cast<float>(cam.projCentreY);
-  const PixelFrame& frame = PixelView.frame;
-  st.bits = frame.bits;
-  st.pitch = frame.pitch;
-  st.width = frame.width;
-  st.height = frame.height;
+  copy(v.position, st.camPos);
+  copy(v.right, st.right);
+  copy(v.up, st.up);
+  copy(v.view, st.view);
+  st.focal = static_cast<float>(v.focal);
+  st.projCentreX = static_cast<float>(v.projCentreX);
+  st.projCentreY = static_cast<float>(v.projCentreY);
+  // The row table covers the view's rows; never draw below it.
+  st.rows = FramePrims.rows.data();
+  st.width = static_cast<int32_t>(v.width);
+  st.height = static_cast<int32_t>(std::min<size_t>(v.height, FramePrims.rows.size()));
 }
 
 int DrawBallMipLevel(float R) {
@@ -343,7 +343,7 @@ int DrawBallMipLevel(float R) {
 
 void DrawBallPerPixel(int ball) {
   BallPixelsState& st = BallPixels;
-  if (ball < 0 || ball > 15 || !st.bits) return;
+  if (ball < 0 || ball > 15 || !st.rows || st.height <= 0) return;
   const DrawBallLightingParams& lp = st.lighting;
   const TableBall& tb = TableBalls[ball];
   const V3 camPos = V(st.camPos), right = V(st.right), up = V(st.up), view = V(st.view);

@@ -53,12 +53,12 @@ struct BallPixelsState {
   std::array<float, 1025> sqrtTable{};     // S[i] = sqrt(1 - (i/1024)^2)
   std::array<uint8_t, 1024> gammaTable{};  // G[i] = sqrt(i/1024) * 255
 
-  // This frame's camera and frame copy.
+  // This frame's copy of the camera and the view.
   float camPos[3] = {0, 0, 0};
   float right[3] = {1, 0, 0}, up[3] = {0, 1, 0}, view[3] = {0, 0, 1};
   float focal = 768.0f, projCentreX = 0, projCentreY = 0;
-  uint8_t* bits = nullptr;
-  int32_t pitch = 0, width = 0, height = 0;
+  uint8_t* const* rows = nullptr;  // the row table
+  int32_t width = 0, height = 0;
 };
 extern BallPixelsState BallPixels;
 
@@ -71,7 +71,7 @@ int DrawBallLoadTextures(const std::filesystem::path& path);
 void DrawBallFreeTextures();
 void DrawBallSetLighting(const DrawBallLightingParams& params);
 void DrawBallSetPixelFormat(const PixelFormatRecord& format);
-// Takes this frame's copy of the camera and the locked frame from PixelView.
+// Takes this frame's copy of the camera and the view from ViewState and the row table.
 void DrawBallSetCamera();
 // The mip level a ball of screen radius R samples: 0 (128 texels) from 32 pixels, one level more per halving.
 int DrawBallMipLevel(float R);

@@ -1,28 +1,18 @@
 #include "render/disc.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "display/palette.h"
-#include "render/pixel_view.h"
+#include "render/frame_prims.h"
+#include "render/view.h"
 
 namespace {
 
 constexpr int64_t kOne = 65536;  // f = 1 with 16 fraction bits
 
-void FramePlot(int32_t x, int32_t y, uint32_t pixel) {
-  const PixelFrame& frame = PixelView.frame;
-  uint8_t* row = frame.Row(y);
-  if (frame.bytesPerPixel == 1) {
-    row[x] = static_cast<uint8_t>(pixel);
-  } else {
-    const auto p16 = static_cast<uint16_t>(pixel);
-    std::memcpy(row + 2 * x, &p16, 2);
-  }
-}
-
-void FrameSpan(int32_t x0, int32_t x1, int32_t y, uint32_t pixel) {
-  for (int32_t x = x0; x <= x1; ++x) FramePlot(x, y, pixel);
+int32_t PlotSpan(int32_t x0, int32_t x1, int32_t y, uint32_t pixel) {
+  for (int32_t x = x0; x <= x1; ++x) DrawPlot({static_cast<uint32_t>(x), static_cast<uint32_t>(y)}, pixel);
+  return 1;
 }
 
 struct DiscWalk {
@@ -34,7 +24,8 @@ struct DiscWalk {
   uint32_t Pixel(uint32_t shade) const { return ColorLookup[(base + shade) & 255]; }
 
   void PlotEdge(int32_t x, int32_t y, int64_t f) const {
-    if (static_cast<uint32_t>(x) < static_cast<uint32_t>(width)) Disc.plot(x, y, Pixel(DiscEdgeShade(f)));
+    if (static_cast<uint32_t>(x) < static_cast<uint32_t>(width))
+      DrawPlot({static_cast<uint32_t>(x), static_cast<uint32_t>(y)}, Pixel(DiscEdgeShade(f)));
   }
 
   // One row; false when it had no interior, which ends its half of the disc. left and right are the
@@ -90,7 +81,7 @@ struct DiscWalk {
 
 }  // namespace
 
-DiscState Disc{FramePlot, FrameSpan};
+DiscState Disc{PlotSpan};
 
 int64_t DiscEdgeMeasure(int32_t r, int64_t dx, int64_t dy) {
   const int64_t w = (2 * static_cast<int64_t>(r) * 152) >> 8;
@@ -101,14 +92,14 @@ int64_t DiscEdgeMeasure(int32_t r, int64_t dx, int64_t dy) {
 void DrawDisc(int32_t r, int32_t cx, int32_t cy, uint32_t base) {
   const int64_t w = (2 * static_cast<int64_t>(r) * 152) >> 8;
   if (w <= 0) return;  // no radius: nothing to draw, and no division by zero
-  const PixelFrame& frame = PixelView.frame;
-  const DiscWalk walk{r, cx, cy, base, frame.width, (int64_t{1} << 25) / w};
+  const auto width = static_cast<int32_t>(ViewState.width), height = static_cast<int32_t>(ViewState.height);
+  const DiscWalk walk{r, cx, cy, base, width, (int64_t{1} << 25) / w};
   const int32_t startLeft = (cx - r + 128) >> 8, startRight = (cx + r + 128) >> 8;
   const int32_t centreRow = cy >> 8;
 
   // Upper half, upward from the centre row.
   int32_t left = startLeft, right = startRight;
-  for (int32_t y = std::min(centreRow, frame.height - 1); y >= 0; --y) {
+  for (int32_t y = std::min(centreRow, height - 1); y >= 0; --y) {
     const int64_t dy = static_cast<int64_t>(y) * 256 - cy;
     if (2 * dy + 256 < -2 * static_cast<int64_t>(r)) break;
     if (!walk.Row(y, left, right)) break;
@@ -116,7 +107,7 @@ void DrawDisc(int32_t r, int32_t cx, int32_t cy, uint32_t base) {
   // Lower half, downward from the row below.
   left = startLeft;
   right = startRight;
-  for (int32_t y = std::max(centreRow + 1, 0); y < frame.height; ++y) {
+  for (int32_t y = std::max(centreRow + 1, 0); y < height; ++y) {
     const int64_t dy = static_cast<int64_t>(y) * 256 - cy;
     if (2 * dy + 256 > 2 * static_cast<int64_t>(r) + 512) break;
     if (!walk.Row(y, left, right)) break;

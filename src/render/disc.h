@@ -5,14 +5,14 @@
 #include <cstdint>
 
 struct DiscState {
-  // Where the pixels go; both default to the frame of PixelView (8 or 16 bits per pixel). x0 <= x1 on a span.
-  void (*plot)(int32_t x, int32_t y, uint32_t pixel);
-  void (*span)(int32_t x0, int32_t x1, int32_t y, uint32_t pixel);
+  // The renderer's span fill (x0 <= x1, inside the view); until a library is bound, plots through DrawPlot.
+  int32_t (*span)(int32_t x0, int32_t x1, int32_t y, uint32_t pixel);
 };
 extern DiscState Disc;
 
 // r, cx and cy carry 8 fraction bits; integer values are pixel sample points. base is the palette index of the
-// ramp's first shade (shade 15 is the full ball colour). Clipped to the frame of PixelView; nothing for r <= 0.
+// ramp's first shade (shade 15 is the full ball colour). Edge pixels go through DrawPlot; clipped to the view
+// of ViewState; nothing for r <= 0.
 void DrawDisc(int32_t r, int32_t cx, int32_t cy, uint32_t base);
 
 // The edge measure of a sample point dx, dy (8 fraction bits) from the centre, with 16 fraction bits:

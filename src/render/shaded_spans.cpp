@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "render/pixel_view.h"
+#include "render/frame_prims.h"
+#include "render/view.h"
 
 ShadedSpansState ShadedSpans;
 
@@ -74,8 +75,7 @@ void DrawShadedSpanSetup(const PixelFormatRecord& format, const uint8_t cloth[3]
 }
 
 void DrawShadedSpans(const ShadedSpan* spans, int32_t y0, int32_t y1) {
-  const PixelFrame& frame = PixelView.frame;
-  const PixelCamera& cam = PixelView.camera;
+  const ViewStateRecord& cam = ViewState;
   const auto rightX = static_cast<float>(cam.right.x), rightZ = static_cast<float>(cam.right.z);
   const float px = static_cast<float>(cam.position.x), pz = static_cast<float>(cam.position.z);
   const float height = 1.0f - static_cast<float>(cam.position.y);
@@ -104,7 +104,7 @@ void DrawShadedSpans(const ShadedSpan* spans, int32_t y0, int32_t y1) {
       dq = fixed(2 * (hx * ax + hz * az) + ax * ax + az * az);
       ddq = fixed(2 * (ax * ax + az * az));
     }
-    uint8_t* row = frame.Row(y);
+    uint8_t* row = FramePrims.rows[static_cast<size_t>(y)];
     if (ShadedSpans.rgb555)
       FillRow<true>(row, y, span.xStart, span.xEnd, q, dq, ddq);
     else

@@ -25,5 +25,5 @@ extern ShadedSpansState ShadedSpans;
 
 // cloth holds red, green, blue; a step above 728 is taken as 437.
 void DrawShadedSpanSetup(const PixelFormatRecord& format, const uint8_t cloth[3], uint32_t step);
-// Fills row y0 + i from spans[i] for y0..y1 in the frame of PixelView, with its camera.
+// Fills row y0 + i from spans[i] for y0..y1 through the row table, with the camera of ViewState.
 void DrawShadedSpans(const ShadedSpan* spans, int32_t y0, int32_t y1);

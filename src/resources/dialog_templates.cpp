@@ -37,7 +37,7 @@ DlgTemplate Message(uint16_t id, std::string caption, const std::vector<std::pai
   const int16_t textW = kMessageW - 2 * kMargin;
   for (const auto& [lineId, text] : lines) {
     const int16_t h = TextHeight(text, textW);
-    t.controls.push_back({lineId, K::Static, text, kMargin, y, textW, h});
+    t.controls.push_back({lineId, K::Static, text, kMargin, y, textW, h, lineId == kTextField ? uint32_t{kDlgNoPrefix} : 0u});
     y = static_cast<int16_t>(y + h + 4);
   }
   y = static_cast<int16_t>(y + 4);
@@ -149,7 +149,7 @@ void AddUsers(std::vector<DlgTemplate>& all) {
                   {kCancel, K::Button, "Cancel", 94, 34, 50, 14}}});
   all.push_back({184, "Delete User", 180, 62,
                  {{-1, K::Static, "Delete this user and all of the user's statistics?", 7, 7, 166, 10},
-                  {1070, K::Static, "", 7, 20, 166, 10},
+                  {1070, K::Static, "", 7, 20, 166, 10, kDlgNoPrefix},
                   {kOk, K::Button, "Delete", 36, 40, 50, 14, kDlgDefault},
                   {kCancel, K::Button, "Cancel", 94, 40, 50, 14}}});
 }
@@ -236,7 +236,7 @@ void AddPreferences(std::vector<DlgTemplate>& all) {
 void AddFileBrowser(std::vector<DlgTemplate>& all) {
   all.push_back({9001, "Open", 300, 200,
                  {{-1, K::Static, "Look in:", 7, 7, 40, 10},
-                  {9010, K::Static, "", 47, 7, 246, 10},
+                  {9010, K::Static, "", 47, 7, 246, 10, kDlgNoPrefix},
                   {9011, K::ListBox, "", 7, 20, 286, 110},
                   {-1, K::Static, "File name:", 7, 139, 45, 10},
                   {9012, K::Edit, "", 55, 137, 180, 13, 0, 255},
@@ -252,6 +252,135 @@ void AddFileBrowser(std::vector<DlgTemplate>& all) {
                         {{kOk, "Yes"}, {kCancel, "No"}}));
 }
 
+// Remote play: the connection, create or connect, the session's name, the sessions found.
+void AddRemotePlay(std::vector<DlgTemplate>& all) {
+  all.push_back({129, "Choose Connection Mechanism", 200, 100,
+                 {{-1, K::Static, "Connect by:", 7, 7, 120, 10},
+                  {1025, K::ListBox, "", 7, 19, 128, 74},
+                  {kOk, K::Button, "OK", 143, 19, 50, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 143, 38, 50, 14}}});
+  all.push_back({146, "Create Game or Connect to Game?", 180, 48,
+                 {{-1, K::Static, "Create a new game, or connect to one that is waiting?", 7, 7, 166, 10},
+                  {1005, K::Button, "Create", 30, 26, 55, 14, kDlgDefault},
+                  {1006, K::Button, "Connect", 95, 26, 55, 14}}});
+  all.push_back({109, "Enter Network Game Name", 180, 58,
+                 {{-1, K::Static, "Game name:", 7, 9, 45, 10},
+                  {1011, K::Edit, "", 55, 7, 118, 13, 0, 31},
+                  {kOk, K::Button, "OK", 36, 34, 50, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 94, 34, 50, 14}}});
+  all.push_back({130, "Select Session", 200, 100,
+                 {{-1, K::Static, "Games waiting:", 7, 7, 120, 10},
+                  {1024, K::ListBox, "", 7, 19, 128, 74},
+                  {kOk, K::Button, "OK", 143, 19, 50, 14, kDlgDefault},
+                  {1215, K::Button, "Refresh", 143, 38, 50, 14},
+                  {kCancel, K::Button, "Cancel", 143, 57, 50, 14}}});
+}
+
+void AddFontChooser(std::vector<DlgTemplate>& all) {
+  all.push_back({9004, "Font", 250, 150,
+                 {{-1, K::Static, "&Font:", 7, 7, 120, 10},
+                  {9020, K::ListBox, "", 7, 19, 140, 124},
+                  {-1, K::Static, "&Size:", 155, 7, 40, 10},
+                  {9021, K::ListBox, "", 155, 19, 36, 124},
+                  {9022, K::CheckBox, "&Bold", 198, 19, 45, 11},
+                  {9023, K::CheckBox, "&Italic", 198, 33, 45, 11},
+                  {kOk, K::Button, "OK", 198, 110, 45, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 198, 129, 45, 14}}});
+}
+
+// A statistics page: label and value rows, the common ones first.
+DlgTemplate StatsPage(uint16_t id, std::string caption, const std::vector<std::pair<int32_t, std::string>>& extra) {
+  DlgTemplate t{id, std::move(caption), 200, 0, {}};
+  std::vector<std::pair<int32_t, std::string>> rows = {{1081, "Rating"},
+                                                       {1077, "Games Played"},
+                                                       {1078, "Games Won"},
+                                                       {1079, "Ball Making Average"},
+                                                       {1080, "Balls Made Per Turn"}};
+  rows.insert(rows.end(), extra.begin(), extra.end());
+  int16_t y = kMargin;
+  for (const auto& [valueId, label] : rows) {
+    t.controls.push_back({-1, K::Static, label + ":", kMargin, y, 110, 10});
+    t.controls.push_back({valueId, K::Static, "", 120, y, 70, 10, kDlgRight});
+    y = static_cast<int16_t>(y + 13);
+  }
+  t.h = static_cast<int16_t>(std::max<int16_t>(y + kMargin, 7 + 13 * 8 + kMargin));
+  return t;
+}
+
+void AddStatistics(std::vector<DlgTemplate>& all) {
+  all.push_back({189, "Select Player", 200, 130,
+                 {{1086, K::ListBox, "", 7, 7, 120, 116},
+                  {1084, K::Radio, "Human Players", 134, 7, 62, 11, kDlgGroup},
+                  {1085, K::Radio, "Computer Players", 134, 21, 62, 11},
+                  {1094, K::Radio, "Remote Player", 134, 35, 62, 11},
+                  {kOk, K::Button, "Statistics", 134, 90, 59, 14, kDlgDefault | kDlgGroup},
+                  {kCancel, K::Button, "Cancel", 134, 109, 59, 14}}});
+  all.push_back({185, "User Information", 0, 0,
+                 {{1200, K::Tab, "", 0, 0, 0, 0},
+                  {kOk, K::Button, "OK", 0, 0, kButtonW, kButtonH, kDlgDefault},
+                  {kFirstChoice, K::Button, "Next Player", 0, 0, kButtonW, kButtonH},
+                  {kSecondChoice, K::Button, "Previous Player", 0, 0, kButtonW, kButtonH}}});
+  all.push_back(StatsPage(186, "9-Ball", {{1097, "Shots at 9-Ball"}, {1098, "9-Ball Shots Made"}}));
+  all.push_back(StatsPage(107, "8-Ball", {{1082, "Shots at 8-Ball"}, {1084, "8-Balls Made"}}));
+  all.push_back(StatsPage(188, "Straight Pool", {{1100, "Total Points Scored"},
+                                                 {1101, "Total Points Possible"},
+                                                 {1102, "Longest Run"}}));
+  all.push_back(StatsPage(187, "Rotation", {{1099, "Total Points Scored"}}));
+  all.push_back(StatsPage(217, "10-Ball", {{1097, "Shots at 10-Ball"}, {1098, "10-Ball Shots Made"}}));
+  all.push_back(StatsPage(218, "6-Ball", {{1097, "Shots at 6-Ball"}, {1098, "6-Ball Shots Made"}}));
+  all.push_back(StatsPage(221, "3-Ball", {}));
+  all.push_back(StatsPage(219, "Bank Pool", {}));
+  all.push_back(StatsPage(220, "One Pocket", {}));
+}
+
+void AddKeyRemapper(std::vector<DlgTemplate>& all) {
+  all.push_back({178, "Remappable functions", 240, 190,
+                 {{1059, K::ListBox, "", 7, 7, 226, 156},
+                  {1053, K::Button, "Defaults", 7, 170, 50, 14},
+                  {kOk, K::Button, "OK", 127, 170, 50, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 183, 170, 50, 14}}});
+  all.push_back({179, "Modify Key Map", 200, 96,
+                 {{1056, K::Static, "", 7, 7, 186, 10, kDlgNoPrefix},
+                  {1060, K::Radio, "Keyboard", 7, 22, 80, 11, kDlgGroup},
+                  {1061, K::Radio, "Mouse Button 1", 7, 35, 80, 11},
+                  {1062, K::Radio, "Mouse Button 2", 7, 48, 80, 11},
+                  {1063, K::Radio, "Mouse Button 3", 7, 61, 80, 11},
+                  {1055, K::KeyCapture, "", 95, 21, 98, 13, kDlgGroup | kDlgReadOnly},
+                  {-1, K::Static, "Press the new key while this field has the focus.", 95, 37, 98, 20},
+                  {kOk, K::Button, "OK", 87, 76, 50, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 143, 76, 50, 14}}});
+  all.push_back({180, "KeyMap Error", 200, 110,
+                 {{-1, K::Static, "This key is assigned more than once:", 7, 7, 186, 10},
+                  {1057, K::Static, "", 7, 19, 186, 10, kDlgNoPrefix},
+                  {-1, K::Static, "Offending Functions", 7, 33, 186, 10},
+                  {1058, K::ListBox, "", 7, 45, 186, 40},
+                  {kOk, K::Button, "OK", 75, 90, 50, 14, kDlgDefault}}});
+}
+
+// The call-shot dialogs: the table view below a band holding the buttons; the procedure fits the view to the
+// dialog once it is placed.
+DlgTemplate CallShot(uint16_t id, std::string caption, const std::vector<Choice>& buttons, const char* hint) {
+  DlgTemplate t{id, std::move(caption), 300, 172, {{1300, K::View, "", 3, 13, 294, 147}}};
+  int16_t x = 3;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    t.controls.push_back({buttons[i].id, K::Button, buttons[i].text, x, 2, kButtonW, kButtonH,
+                          i == 0 ? uint32_t{kDlgDefault} : 0u});
+    x = static_cast<int16_t>(x + kButtonW + 6);
+  }
+  t.controls.push_back({-1, K::Static, hint, static_cast<int16_t>(x + 6), 4, 150, 10});
+  return t;
+}
+
+void AddCallShot(std::vector<DlgTemplate>& all) {
+  const char* call = "Click a ball and a pocket.";
+  const char* pocket = "Click your pocket.";
+  all.push_back(CallShot(202, "Call Shot", kOkCancel, call));
+  all.push_back(CallShot(212, "Computer Call Shot", {{kOk, "Hide"}}, ""));
+  all.push_back(CallShot(292, "Pick Your Pocket", kOkOnly, pocket));
+  all.push_back(CallShot(215, "Call Shot", {}, call));
+  all.push_back(CallShot(365, "Pick Your Pocket", {}, pocket));
+}
+
 const std::map<uint16_t, DlgTemplate>& Templates() {
   static const std::map<uint16_t, DlgTemplate> templates = [] {
     std::vector<DlgTemplate> all;
@@ -260,6 +389,11 @@ const std::map<uint16_t, DlgTemplate>& Templates() {
     AddGameSetup(all);
     AddPreferences(all);
     AddFileBrowser(all);
+    AddRemotePlay(all);
+    AddFontChooser(all);
+    AddStatistics(all);
+    AddKeyRemapper(all);
+    AddCallShot(all);
     std::map<uint16_t, DlgTemplate> byId;
     for (DlgTemplate& t : all) byId.emplace(t.id, std::move(t));
     return byId;

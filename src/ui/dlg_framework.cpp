@@ -1,13 +1,17 @@
 #include "ui/dlg_framework.h"
 
+#include "app/prefs.h"
 #include "app/shell.h"
+#include "display/fonts.h"
 #include "resources/string_table.h"
+#include "ui/dlg_font_chooser.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int32_t kTabStripHeight = 24;
+// A tab is about 7 pixels a character plus its padding; a strip too long for the pages wraps onto more rows.
+constexpr int32_t kTabRowHeight = 22, kTabCharWidth = 7, kTabPadding = 14;
 constexpr int32_t kTabMargin = DlgUnitsToX(4);
 constexpr int32_t kButtonGap = DlgUnitsToY(6);
 
@@ -55,25 +59,28 @@ DlgTabBlock* DlgTabBuild(DlgWindow* dialog, int32_t tabId, std::vector<DlgTabPag
                          DlgTabButtons buttons) {
   auto* block = new DlgTabBlock{tabId, {}, record, std::move(pages)};
   dialog->userData = reinterpret_cast<intptr_t>(block);
-  int32_t pageW = 0, pageH = 0;
+  int32_t pageW = 0, pageH = 0, stripW = 0;
   for (const DlgTabPage& page : block->pages) {
-    DlgTabInsert(dialog, tabId, std::string(ResLoadString(page.captionId)));
+    const std::string caption(ResLoadString(page.captionId));
+    DlgTabInsert(dialog, tabId, caption);
+    stripW += static_cast<int32_t>(caption.size()) * kTabCharWidth + kTabPadding;
     if (const DlgTemplate* t = ResFindDialog(page.templateId)) {
       pageW = std::max(pageW, DlgUnitsToX(t->w));
       pageH = std::max(pageH, DlgUnitsToY(t->h));
     }
   }
-  DlgMoveItem(dialog, tabId, {kTabMargin, kTabMargin, pageW, kTabStripHeight + pageH});
-  block->display = {kTabMargin, kTabMargin + kTabStripHeight, pageW, pageH};
-  const int32_t rowY = kTabMargin + kTabStripHeight + pageH + kButtonGap;
-  const int32_t bw = DlgUnitsToX(50), bh = DlgUnitsToY(14);
+  const int32_t stripH = kTabRowHeight * std::max(1, (stripW + pageW - 1) / std::max(1, pageW)) + 2;
+  DlgMoveItem(dialog, tabId, {kTabMargin, kTabMargin, pageW, stripH + pageH});
+  block->display = {kTabMargin, kTabMargin + stripH, pageW, pageH};
+  const int32_t rowY = kTabMargin + stripH + pageH + kButtonGap;
+  const int32_t bw = DlgUnitsToX(50), wide = DlgUnitsToX(70), bh = DlgUnitsToY(14);
   const int32_t clientW = pageW + 2 * kTabMargin;
   if (buttons == DlgTabButtons::OkCentred) {
     DlgMoveItem(dialog, IDOK, {(clientW - bw) / 2, rowY, bw, bh});
   } else {
     DlgMoveItem(dialog, IDOK, {kTabMargin, rowY, bw, bh});
-    DlgMoveItem(dialog, kDlgFirstChoice, {clientW - kTabMargin - 2 * bw - 6, rowY, bw, bh});
-    DlgMoveItem(dialog, kDlgSecondChoice, {clientW - kTabMargin - bw, rowY, bw, bh});
+    DlgMoveItem(dialog, kDlgFirstChoice, {clientW - kTabMargin - 2 * wide - 6, rowY, wide, bh});
+    DlgMoveItem(dialog, kDlgSecondChoice, {clientW - kTabMargin - wide, rowY, wide, bh});
   }
   DlgMove(dialog, {dialog->rect.x, dialog->rect.y, clientW, kDlgCaptionHeight + rowY + bh + kButtonGap});
   AppCenterDialog(dialog, 0, 0);
@@ -106,7 +113,27 @@ void DlgUpdateMenuBar() {
   AppShell.host.invalidateWindow();
 }
 
+bool DlgPickFont(GdiLogFont& font, int32_t minPoints, int32_t maxPoints) {
+  DlgFontRequest request;
+  // A face name the preferences cannot hold is not offered.
+  for (std::string& face : GdiFontFamilies())
+    if (face.size() <= kPrefFontNameMax) request.faces.push_back(std::move(face));
+  if (minPoints > 0 || maxPoints > 0) {
+    request.minPoints = minPoints;
+    request.maxPoints = maxPoints;
+  }
+  const int32_t height = font.height < 0 ? -font.height : font.height;
+  request.choice = {font.faceName, (height * 72 + kFontScreenDpi / 2) / kFontScreenDpi, font.weight, font.italic};
+  if (!DlgChooseFont(request)) return false;
+  font.faceName = request.choice.face;
+  font.height = -((request.choice.points * kFontScreenDpi + 36) / 72);
+  font.weight = request.choice.weight;
+  font.italic = request.choice.italic;
+  return true;
+}
+
 void DlgConnectShell() {
+  Fonts.picker = DlgPickFont;
   AppUIHost& host = AppShell.host;
   host.dialogBox = [](uint16_t templateId, DlgProcedure proc, intptr_t param) {
     return static_cast<int32_t>(DlgRunModal(templateId, proc, param));

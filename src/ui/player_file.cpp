@@ -1,5 +1,7 @@
 #include "ui/player_file.h"
 
+#include "platform/durable_file.h"
+
 #include <cstdio>
 #include <system_error>
 
@@ -253,21 +255,8 @@ std::vector<uint8_t> PlayerFileEncode(const std::vector<PlayerRecord>& records) 
 
 bool PlayerFileWrite(const std::vector<PlayerRecord>& records, const std::filesystem::path& path) {
   const std::vector<uint8_t> bytes = PlayerFileEncode(records);
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-  std::error_code error;
-  if (std::fclose(file) != 0 || !written) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!DurableFileWriteTemporary(path, text, 0666)) return false;
   if (PlayerFile.stopBeforeRename) return false;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
+  return DurableFileCommit(path);
 }

@@ -2,6 +2,8 @@
 // serviced by the thread that owns it.
 #include "platform/net_session.h"
 
+#include "loopback.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -13,23 +15,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <random>
 #include <string>
 #include <thread>
 
 namespace {
-
-// A pair of ports nobody on this machine is likely to hold; each test takes its own.
-NetConfig LoopbackConfig() {
-  static std::mt19937 pick(std::random_device{}());
-  NetConfig config;
-  config.queryAddress = kNetLoopbackAddress;
-  config.queryPort = uint16_t(20000 + pick() % 20000 * 2);
-  config.gamePort = uint16_t(config.queryPort + 1);
-  config.connectTimeoutMs = 1500;
-  config.peerTimeoutMs = 1000;
-  return config;
-}
 
 // Keeps a host answering queries and taking its guest while the test thread joins.
 struct HostPump {

@@ -123,6 +123,38 @@ TEST_F(AirborneTest, LandingOutsideTheRailsIsOffTheTable) {
   EXPECT_EQ(f.pos.z, kOffTablePosition);
 }
 
+// A flight coming down to the cloth's height beyond the nose lines drops into a pocket when in its mouth, and
+// under a rail top (reached only through a contact missed by a hair) it leaves the table.
+TEST_F(AirborneTest, LandingBeyondTheNoseLinesIsAPocketOrOffTheTable) {
+  // Wide corner pockets: the outer end of a mouth lies beyond the capture radius.
+  TableGeometry.terms.cornerOpening = 2.5;
+  TableGeometry.terms.cornerCut = 4.5;
+  TableGeometryBuild();
+  struct Case {
+    Vec3 at;
+    uint32_t code;
+  };
+  const Case cases[] = {
+      {{25.5, -0.5, 20.0}, kCodeOffTable},                // under the side rail top
+      {{-10.0, -0.5, -48.0}, kCodeOffTable},              // under the end rail top
+      {{25.3, -0.5, 44.8}, 4u << kCodeDropShift},         // far end of the +x +z corner mouth
+      {{-25.0, -0.5, 0.3}, 5u << kCodeDropShift},         // the -x side pocket
+  };
+  for (const Case& c : cases) {
+    ShotSetUp({});
+    TableGeometry.terms.cornerOpening = 2.5;
+    TableGeometry.terms.cornerCut = 4.5;
+    TableGeometryBuild();
+    Put(0, c.at, {0, 5, 0});
+    Ready();
+    uint32_t ball = 9, code = 0;
+    Next(ball, code);
+    EXPECT_EQ(code, c.code) << c.at.x << ", " << c.at.z;
+  }
+  const Vec3& corner = TablePocketCentres[3];
+  EXPECT_GT(std::hypot(25.3 - corner.x, 44.8 - corner.z), 2.25);
+}
+
 TEST_F(AirborneTest, OverlappingFlyingBallsMeetNow) {
   Put(0, {0, -5, 0}, {0, 0, 10});
   Put(1, {0, -5, 1.9}, {0, 0, -10});
@@ -160,6 +192,22 @@ TEST_F(AirborneTest, BallComingBackDownOnAnotherMeetsItAgain) {
   // Just after it is back at its height, a little further along.
   EXPECT_GT(t, 2 * 6.0 / G());
   EXPECT_LT(t, 2 * 6.0 / G() + 0.002);
+}
+
+// Just after a bounce off a jaw's nose point a ball touches it, a hair inside by rounding, on its way out; gravity
+// brings it back down onto the point before it reaches the cloth.
+TEST_F(AirborneTest, BallComingBackDownOnAPointMeetsItAgain) {
+  const Vec3 point = TablePocketModelsGet()[9].points[3];
+  Vec3 out{-0.747, -0.654, 0.119};
+  VecNormalize(out);
+  Put(0, VecAdd(point, VecScale(out, 1.0 - 1e-12)), {-1.5741, -2.6187, 3.9170});
+  Ready();
+  uint32_t ball = 9, code = 0;
+  const double t = Next(ball, code);
+  const PhysAirborneCode c = PhysAirborneDecode(code);
+  EXPECT_EQ(c.model, 9);
+  EXPECT_EQ(c.point, 3);
+  EXPECT_GT(t, 1e-3);
 }
 
 // Faces of the pocket models facing up: the rail tops.

@@ -43,6 +43,32 @@ void ExpectConvexAlongNormal(const TableModelFace& face) {
   }
   EXPECT_NEAR(turned, 2 * std::numbers::pi, 1e-9);
 }
+
+// The default table (-1) and the presets.
+constexpr int32_t kTables[] = {-1, kTableAmateur, kTableProfessional, kTableChampionship};
+
+void BuildTable(int32_t preset) {
+  if (preset >= 0) {
+    TableSetPreset(preset);
+    TableGeometryBuild();
+  } else {
+    TablePocketTermsReset();
+  }
+}
+
+// Whether (x, z) lies in the x-z shadow of a convex face.
+bool UnderFace(const TableModelFace& face, double x, double z) {
+  bool left = false, right = false;
+  for (uint32_t i = 0; i < face.vertexCount; ++i) {
+    const Vec3& a = face.vertices[i];
+    const Vec3& b = face.vertices[(i + 1) % face.vertexCount];
+    const double cross = (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x);
+    left |= cross > 1e-12;
+    right |= cross < -1e-12;
+  }
+  return !(left && right);
+}
+
 }  // namespace
 
 using PocketModelsTest = FreshTableTest;
@@ -67,8 +93,8 @@ TEST_F(PocketModelsTest, TemplateNormalsFollowTheWinding) {
   ExpectNear(side.faces[9].normal, {-0.315116, 0, 0.949053}, 1e-5);
   ExpectNear(PocketModels.templates[kTemplateSideTop].faces[0].normal, {-0.132062, -0.991241, 0}, 1e-6);
   ExpectNear(PocketModels.templates[kTemplateEndTop].faces[0].normal, {0, -0.991241, -0.132062}, 1e-6);
-  // The rail tops of the pocket boxes, the notched corner piece included, face up.
-  for (uint32_t f : {0u, 1u, 2u, 10u}) ExpectNear(corner.faces[f].normal, {0, -1, 0}, 1e-15);
+  // The rail tops of the pocket boxes face up.
+  for (uint32_t f : {0u, 1u, 2u}) ExpectNear(corner.faces[f].normal, {0, -1, 0}, 1e-15);
   for (uint32_t f : {0u, 1u, 2u}) ExpectNear(side.faces[f].normal, {0, -1, 0}, 1e-15);
 }
 
@@ -79,7 +105,7 @@ TEST_F(PocketModelsTest, ModelsHaveTheirTemplatesCounts) {
     const TablePocketModel& m = models[i];
     EXPECT_EQ(m.index, i);
     const bool box = m.templateId >= kTemplateCorner;
-    EXPECT_EQ(m.faceCount, m.templateId == kTemplateCorner ? 11u : box ? 10u : 2u) << i;
+    EXPECT_EQ(m.faceCount, box ? 10u : 2u) << i;
     EXPECT_EQ(m.edgeCount, box ? 7u : 3u) << i;
     EXPECT_EQ(m.pointCount, box ? 4u : 0u) << i;
   }
@@ -132,13 +158,8 @@ TEST_F(PocketModelsTest, TheTableVariantMovesOnlyTheLongOuterEdges) {
 // Every face of every model is convex with a normal that agrees with its winding, for the presets and the
 // default table, so that the flight tests' point-in-face check and face side test hold.
 TEST_F(PocketModelsTest, EveryFaceIsConvexAndWoundWithItsNormal) {
-  for (int32_t preset : {int32_t{-1}, int32_t{kTableAmateur}, int32_t{kTableProfessional}, int32_t{kTableChampionship}}) {
-    if (preset >= 0) {
-      TableSetPreset(preset);
-      TableGeometryBuild();
-    } else {
-      TablePocketTermsReset();
-    }
+  for (int32_t preset : kTables) {
+    BuildTable(preset);
     for (const TablePocketModel& m : PocketModels.models) {
       for (uint32_t f = 0; f < m.faceCount; ++f) {
         SCOPED_TRACE("preset " + std::to_string(preset) + " model " + std::to_string(m.index) + " face " +
@@ -146,5 +167,29 @@ TEST_F(PocketModelsTest, EveryFaceIsConvexAndWoundWithItsNormal) {
         ExpectConvexAlongNormal(m.faces[f]);
       }
     }
+  }
+}
+
+// Seen from above, the whole border of the table outside the nose lines is rail top or pocket mouth, for every
+// preset: a ball in flight over it meets a face or goes down a pocket, and never reaches the cloth's height
+// under a rail.
+TEST_F(PocketModelsTest, RailTopsAndMouthsCoverTheWholeBorder) {
+  for (int32_t preset : kTables) {
+    BuildTable(preset);
+    int gaps = 0;
+    for (double x = -kTableOuterX + 0.0123; x < kTableOuterX; x += 0.0371) {
+      for (double z = -kTableOuterZ + 0.0079; z < kTableOuterZ; z += 0.0371) {
+        if (std::fabs(x) < kTableSideNose && std::fabs(z) < kTableEndNose) continue;
+        bool covered = false;
+        for (const TablePocketModel& m : PocketModels.models) {
+          for (uint32_t f = 0; f < m.faceCount && !covered; ++f) {
+            covered = m.faces[f].normal.y < -0.5 && UnderFace(m.faces[f], x, z);
+          }
+          covered = covered || (m.templateId >= kTemplateCorner && TablePocketMouthHolds(m, x, z));
+        }
+        if (!covered && ++gaps <= 3) ADD_FAILURE() << "preset " << preset << ": nothing at " << x << ", " << z;
+      }
+    }
+    EXPECT_EQ(gaps, 0) << "preset " << preset;
   }
 }

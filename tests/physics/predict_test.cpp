@@ -50,12 +50,56 @@ TEST(Predict, CushionLinesAndTheirMouths) {
       {"end cushion", 5, 0, {0, 0, 30}, 21},
       // Toward the -x side pocket's gap at a slant: the x line is not hit there, the ball goes on to the pocket.
       {"side gap", -10, 10, {-11.2, 0, -10}, 26},
+      // A hair beyond the line on the cushion (as after a jaw contact at the mouth), heading on into it: now.
+      {"side cushion, a hair beyond", -(kTableSideLimit + 0.0004), -4.43, {-2.95, 0, -29.3}, 16},
+      {"end cushion, a hair beyond", 5, kTableEndLimit + 0.0004, {3, 0, 30}, 21},
   };
   for (const Case& c : cases) {
     ShotSetUp({{0, c.x, c.z, c.v, RollingSpin(c.v)}});
     BallPredictAll();
     EXPECT_EQ(PhysSim.nextEvent[0].code, c.code) << c.name;
+    if (std::fabs(c.x) > kTableSideLimit || std::fabs(c.z) > kTableEndLimit) {
+      EXPECT_EQ(PhysSim.nextEvent[0].time, 0.0) << c.name;
+    }
   }
+}
+
+// A sliding ball a hair beyond the side cushion's line (as a jaw contact at a mouth can leave it), heading back
+// into the table, whose spin bends it back out: it meets the cushion where it crosses the line again, not
+// further out where it started.
+TEST(Predict, SlidingBallAHairBeyondALineMeetsItWhereItCrossesAgain) {
+  ShotSetUp({{0, -(kTableSideLimit + 0.0007), -10, {3, 0, -30}, {30, 0, -40}}});
+  ASSERT_EQ(PhysKeyframe(0)[0].state, kBallSliding);
+  ShotRun(1, [](const BallFrame* before, const BallFrame*) {
+    EXPECT_EQ(PhysEvents.entries[1], 16u);
+    EXPECT_NEAR(before[0].pos.x, -kTableSideLimit, 1e-9);
+  });
+}
+
+// Two rolling balls, the faster one behind, whose paths bend together (a case from the random-shot soak, on a
+// slow custom table, that Newton from now steps over): they meet instead of passing into one another.
+TEST(Predict, RollingBallsThatConvergeLaterMeet) {
+  const Vec3 v1{12.209856776792899, 0, -4.9521985490228495}, v2{10.832628596520108, 0, -6.3840483230298837};
+  ShotSetUp({});
+  TableConditions.choice = kTableCustom;
+  TableConditions.speed = 5232;
+  TableConditions.railSpeed = 24603;
+  TableConditions.pocketSize = 19398;
+  TableConditions.cushionCut = 22530;
+  TableApplyConditions();
+  TableGeometryBuild();
+  ShotPlace({{0, 1.3680217396380248, 42.954305075223118, v1, RollingSpin(v1)},
+             {1, 4.8956928213727355, 43.087960499779157, v2, RollingSpin(v2)}});
+  double nearest = 1e9;
+  bool met = false;
+
+  const ShotResult r = ShotRun(1000, [&](const BallFrame*, const BallFrame* after) {
+    nearest = std::min(nearest, VecLength(VecSub(after[0].pos, after[1].pos)));
+    met |= PhysEvents.entries[1] == 1 || (PhysEvents.entries[0] == 1 && PhysEvents.entries[1] == 0);
+  });
+  EXPECT_TRUE(r.ended);
+  EXPECT_TRUE(met);
+  EXPECT_GT(nearest, 2.0 - 0.01);
 }
 
 TEST(Predict, TouchingBallsMeetNow) {

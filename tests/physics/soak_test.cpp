@@ -1,6 +1,7 @@
 // Seeded random shots: on random tables, balls scattered over the table and either set moving with random velocities
 // and spins on the cloth, or struck by random strokes with English and elevation (jumps included). Every shot must
-// end, and every keyframe must be sound. ZANDREL_SOAK_SHOTS sets a larger count.
+// end, and every keyframe must be sound. Each shot draws from its own seed, so a long run can be split:
+// ZANDREL_SOAK_SHOTS sets how many shots, ZANDREL_SOAK_FIRST the number of the first one.
 #include "physics/impact_sounds.h"
 #include "shot_runner.h"
 
@@ -13,9 +14,14 @@
 #include <string>
 
 namespace {
-int ShotCount() {
-  const char* text = std::getenv("ZANDREL_SOAK_SHOTS");
-  return text ? std::max(1, std::atoi(text)) : 2000;
+int EnvCount(const char* name, int unset) {
+  const char* text = std::getenv(name);
+  return text ? std::max(0, std::atoi(text)) : unset;
+}
+
+std::mt19937_64 ShotRandom(uint64_t seed, int shot) {
+  std::seed_seq seq{seed, static_cast<uint64_t>(shot)};
+  return std::mt19937_64(seq);
 }
 
 // Twice the energy per unit mass; a ball in flight also has its height.
@@ -143,11 +149,11 @@ std::string RunChecked(SoakFigures& figures, double slack) {
 }  // namespace
 
 TEST(Soak, RandomShotsEndSoundly) {
-  std::mt19937_64 rng(20261218);
-  const int shots = ShotCount();
+  const int first = EnvCount("ZANDREL_SOAK_FIRST", 0), shots = std::max(1, EnvCount("ZANDREL_SOAK_SHOTS", 2000));
   SoakFigures figures;
-  for (int shot = 0; shot < shots; ++shot) {
+  for (int shot = first; shot < first + shots; ++shot) {
     SCOPED_TRACE("shot " + std::to_string(shot));
+    std::mt19937_64 rng = ShotRandom(20261218, shot);
     ShotSetUp({});
     RandomTable(rng);
     ShotPlace(RandomShot(rng));
@@ -161,12 +167,12 @@ TEST(Soak, RandomShotsEndSoundly) {
 }
 
 TEST(Soak, RandomStrokesEndSoundly) {
-  std::mt19937_64 rng(20261219);
-  const int shots = ShotCount();
+  const int first = EnvCount("ZANDREL_SOAK_FIRST", 0), shots = std::max(1, EnvCount("ZANDREL_SOAK_SHOTS", 2000));
   SoakFigures figures;
   PhysSound.mute = true;
-  for (int shot = 0; shot < shots; ++shot) {
+  for (int shot = first; shot < first + shots; ++shot) {
     SCOPED_TRACE("stroke " + std::to_string(shot));
+    std::mt19937_64 rng = ShotRandom(20261219, shot);
     ShotSetUp({});
     RandomTable(rng);
     const std::vector<ShotBall> balls = RandomShot(rng, true);
@@ -178,6 +184,5 @@ TEST(Soak, RandomStrokesEndSoundly) {
               figures.flights, figures.mostSteps, figures.longest, figures.worstOverlap);
   EXPECT_GT(figures.flights, shots / 10);
   EXPECT_LT(figures.longest, 100.0);
-  // A ball in flight meets another within looser tolerances than two on the cloth (about 0.15 in a million strokes).
-  EXPECT_LT(figures.worstOverlap, 0.25);
+  EXPECT_LT(figures.worstOverlap, 0.1);
 }

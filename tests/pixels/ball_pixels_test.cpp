@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "physics/balls.h"
-#include "render/pixel_view.h"
+#include "pixel_view.h"
 #include "support/image_out.h"
 #include "support/temp_dir.h"
 #include "support/trace_capture.h"
@@ -42,8 +42,7 @@ class BallPixelsTest : public testing::Test {
     ASSERT_EQ(DrawBallLoadTextures(ZANDREL_DATA_DIR "/backroom_16.dig"), 1);
     DrawBallSetLighting(DrawBallLightingForStyle(2));
     UseFormat(false, false);
-    camera.projCentreX = kWidth / 2;
-    camera.projCentreY = kHeight / 2;
+    centreX = kWidth / 2;
   }
   void TearDown() override { DrawBallFreeTextures(); }
 
@@ -54,7 +53,9 @@ class BallPixelsTest : public testing::Test {
   // Clears the frame and draws one ball at (x, y, z) with the given orientation.
   void Draw(int ball, Vec3 pos, Quat orient = {}, int32_t width = kWidth, int32_t offset = 0) {
     frame.assign(static_cast<size_t>(kWidth) * kHeight, Grey());
-    PixelViewSet(PixelFrame{reinterpret_cast<uint8_t*>(frame.data() + offset), kWidth * 2, width, kHeight, 2}, camera);
+    PixelTestView(frame.data() + offset, kWidth * 2, width, kHeight, 2);
+    ViewState.projCentreX = centreX;
+    ViewState.projCentreY = kHeight / 2;
     DrawBallSetCamera();
     TableBalls[ball].pos = pos;
     TableBalls[ball].orient = orient;
@@ -72,7 +73,7 @@ class BallPixelsTest : public testing::Test {
   }
 
   PixelFormatRecord format;
-  PixelCamera camera;
+  int32_t centreX = 0;
   std::vector<uint16_t> frame;
 };
 
@@ -302,7 +303,7 @@ TEST_F(BallPixelsTest, StripeBandEdgeAndSoftBlend) {
 TEST_F(BallPixelsTest, RowPartlyLeftOfTheViewStartsAtColumnZero) {
   Draw(9, {0, 0, 20}, kRolled);
   const std::vector<uint16_t> whole = frame;
-  camera.projCentreX = kWidth / 2 - 60;  // the same ball in a view that starts 60 columns in
+  centreX = kWidth / 2 - 60;  // the same ball in a view that starts 60 columns in
   Draw(9, {0, 0, 20}, kRolled, kWidth - 60, 60);
   for (int32_t y = 0; y < kHeight; ++y)
     for (int32_t x = 60; x < kWidth; ++x)

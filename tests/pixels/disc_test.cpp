@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "render/pixel_view.h"
+#include "pixel_view.h"
 
 namespace {
 
@@ -25,22 +25,25 @@ struct DiscCanvas {
   DiscCanvas(int32_t w, int32_t h) : width(w), height(h), shade(w * h, 0), inSpan(w * h, false) {
     current = this;
     for (uint32_t i = 0; i < 256; ++i) ColorLookup[i] = i;
-    PixelView.frame = PixelFrame{nullptr, w, w, h, 1};
-    Disc.plot = [](int32_t x, int32_t y, uint32_t pixel) {
-      ASSERT_TRUE(x >= 0 && x < current->width && y >= 0 && y < current->height) << x << "," << y;
+    PixelTestView(nullptr, w, w, h, 1);
+    FramePrims.plot = [](const DrawPoint& p, uint32_t pixel) {
+      const auto x = static_cast<int32_t>(p.x), y = static_cast<int32_t>(p.y);
+      ASSERT_TRUE(x < current->width && y < current->height) << x << "," << y;
       current->shade[y * current->width + x] = static_cast<int32_t>(pixel);
     };
     Disc.span = [](int32_t x0, int32_t x1, int32_t y, uint32_t pixel) {
-      ASSERT_TRUE(x0 >= 0 && x0 <= x1 && x1 < current->width && y >= 0 && y < current->height);
+      EXPECT_TRUE(x0 >= 0 && x0 <= x1 && x1 < current->width && y >= 0 && y < current->height);
       current->spans.push_back({x0, x1, y});
       for (int32_t x = x0; x <= x1; ++x) {
         current->shade[y * current->width + x] = static_cast<int32_t>(pixel);
         current->inSpan[y * current->width + x] = true;
       }
+      return 1;
     };
   }
   ~DiscCanvas() {
     Disc = saved;
+    DrawSetPixelFormat(1, 0, 0, 0);
     current = nullptr;
   }
   int32_t At(int32_t x, int32_t y) const { return shade[y * width + x]; }
@@ -151,7 +154,7 @@ TEST(Disc, DrawsIntoTheFrameAtBothDepths) {
   for (uint32_t bytes : {1u, 2u}) {
     std::vector<uint8_t> frame(16 * 16 * bytes, 0);
     for (uint32_t i = 0; i < 256; ++i) ColorLookup[i] = 0x1100 | i;
-    PixelView.frame = PixelFrame{frame.data(), static_cast<int32_t>(16 * bytes), 16, 16, bytes};
+    PixelTestView(frame.data(), static_cast<int32_t>(16 * bytes), 16, 16, bytes);
     DrawDisc(Fixed(3), Fixed(8), Fixed(8), 32);
     const uint8_t* centre = frame.data() + (8 * 16 + 8) * bytes;
     EXPECT_EQ(centre[0], 47);

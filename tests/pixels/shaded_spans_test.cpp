@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "render/pixel_view.h"
+#include "pixel_view.h"
 #include "support/image_out.h"
 
 namespace {
@@ -27,25 +27,16 @@ uint32_t Entry(uint32_t high, uint32_t green, uint32_t low) { return high << 8 |
 struct SpanFrame {
   int32_t width, height;
   std::vector<uint16_t> pixels;
-  SpanFrame(int32_t w, int32_t h, const PixelCamera& camera, uint16_t fill = 0xAAAA)
+  // The camera is set up by the caller after this.
+  SpanFrame(int32_t w, int32_t h, uint16_t fill = 0xAAAA)
       : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {
-    PixelViewSet(PixelFrame{reinterpret_cast<uint8_t*>(pixels.data()), w * 2, w, h, 2}, camera);
+    PixelTestView(pixels.data(), w * 2, w, h, 2);
   }
   uint16_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
 // Straight above the table centre, looking down, 51 units over the cloth.
-PixelCamera Above() {
-  PixelCamera c;
-  c.position = {0, -50, 0};
-  c.right = {1, 0, 0};
-  c.up = {0, 0, 1};
-  c.view = {0, 1, 0};
-  c.focal = 100;
-  c.projCentreX = 80;
-  c.projCentreY = 60;
-  return c;
-}
+void Above() { PixelTestCamera({0, -50, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 100, 80, 60); }
 
 }  // namespace
 
@@ -71,7 +62,8 @@ TEST(ShadedSpans, RampAndDitherTables) {
 
 TEST(ShadedSpans, CentrePixelUnderACameraStraightAboveUsesEntryOne) {
   DrawShadedSpanSetup(Format(false, false), kCloth, 437);
-  SpanFrame frame(160, 120, Above());
+  SpanFrame frame(160, 120);
+  Above();
   const ShadedSpan span{80, 80};
   DrawShadedSpans(&span, 60, 60);
   // Entry 1 (65099 / 65536): 99, 149, 199, dither 0 at (80, 60); entry 0 would give blue 25.
@@ -82,7 +74,8 @@ TEST(ShadedSpans, WritesExactlyTheSpanAtAnyAlignment) {
   DrawShadedSpanSetup(Format(false, false), kCloth, 437);
   const struct { int32_t x0, x1; } cases[] = {{5, 5}, {4, 4}, {4, 7}, {3, 6}, {3, 8}, {0, 159}};
   for (const auto& c : cases) {
-    SpanFrame frame(160, 120, Above());
+    SpanFrame frame(160, 120);
+    Above();
     const ShadedSpan span{c.x0, c.x1};
     DrawShadedSpans(&span, 60, 60);
     for (int32_t x = 0; x < 160; ++x)
@@ -92,7 +85,8 @@ TEST(ShadedSpans, WritesExactlyTheSpanAtAnyAlignment) {
 
 TEST(ShadedSpans, EmptyRowsAndRangesDrawNothing) {
   DrawShadedSpanSetup(Format(false, false), kCloth, 437);
-  SpanFrame frame(16, 8, Above());
+  SpanFrame frame(16, 8);
+  Above();
   const ShadedSpan spans[3] = {{5, 4}, {2, 3}, {9, 0}};
   DrawShadedSpans(spans, 2, 4);
   DrawShadedSpans(spans, 5, 4);
@@ -103,14 +97,8 @@ TEST(ShadedSpans, EmptyRowsAndRangesDrawNothing) {
 TEST(ShadedSpans, FarClothTakesTheLastRampEntry) {
   // A camera just over the cloth looking along it: the far rows lie hundreds of units out, past the ramp.
   DrawShadedSpanSetup(Format(false, false), kCloth, 437);
-  PixelCamera c;
-  c.position = {0, -2, 0};
-  c.view = {0, 0.02, 0.9998};
-  c.up = {0, 0.9998, -0.02};
-  c.focal = 100;
-  c.projCentreX = 80;
-  c.projCentreY = 60;
-  SpanFrame frame(160, 120, c);
+  SpanFrame frame(160, 120);
+  PixelTestCamera({0, -2, 0}, {1, 0, 0}, {0, 0.9998, -0.02}, {0, 0.02, 0.9998}, 100, 80, 60);
   const ShadedSpan span{0, 159};
   DrawShadedSpans(&span, 62, 62);
   const uint32_t e = ShadedSpans.ramp[kShadeRampEntries - 1] + ShadedSpans.dither[4 * (62 & 3) + (80 & 3)];
@@ -129,18 +117,12 @@ TEST(ShadedSpans, WholeClothChecksumPerFormat) {
                {true, false, 2431333661773475139u},
                {false, true, 4689440082114062163u},
                {true, true, 13491230919749158023u}};
-  PixelCamera c;
-  c.position = {0, -40, -75};
-  c.right = {1, 0, 0};
   const double len = std::hypot(41.0, 75.0);
-  c.view = {0, 41 / len, 75 / len};
-  c.up = {0, 75 / len, -41 / len};
-  c.focal = 220;
-  c.projCentreX = 160;
-  c.projCentreY = 120;
   for (const auto& fc : cases) {
     DrawShadedSpanSetup(Format(fc.rgb555, fc.blueFirst), kCloth, 437);
-    SpanFrame frame(320, 240, c, 0);
+    SpanFrame frame(320, 240, 0);
+    PixelTestCamera({0, -40, -75}, {1, 0, 0}, {0, 75 / len, -41 / len}, {0, 41 / len, 75 / len}, 220, 160, 120);
+    const ViewStateRecord& c = ViewState;
     // The bed, x within 22.2 and z within 44.4 at y = 1: the pixels whose centre ray meets it.
     std::vector<ShadedSpan> spans(240, ShadedSpan{0, -1});
     for (int32_t y = 0; y < 240; ++y)

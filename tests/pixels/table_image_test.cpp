@@ -6,24 +6,17 @@
 #include <vector>
 
 #include "physics/balls.h"
+#include "pixel_view.h"
 #include "render/ball_pixels.h"
-#include "render/pixel_view.h"
 #include "render/shaded_spans.h"
 #include "support/image_out.h"
 
 TEST(PixelRoutines, BallsOnClothImage) {
   constexpr int32_t kW = 320, kH = 240;
   std::vector<uint16_t> pixels(static_cast<size_t>(kW) * kH, 0);
-  PixelCamera c;
-  c.position = {0, -9, -14};
-  c.right = {1, 0, 0};
+  PixelTestView(pixels.data(), kW * 2, kW, kH, 2);
   const double len = std::hypot(9.0, 24.0);
-  c.view = {0, 9 / len, 24 / len};
-  c.up = {0, 24 / len, -9 / len};
-  c.focal = 320;
-  c.projCentreX = kW / 2;
-  c.projCentreY = kH / 2;
-  PixelViewSet(PixelFrame{reinterpret_cast<uint8_t*>(pixels.data()), kW * 2, kW, kH, 2}, c);
+  PixelTestCamera({0, -9, -14}, {1, 0, 0}, {0, 24 / len, -9 / len}, {0, 9 / len, 24 / len}, 320, kW / 2, kH / 2);
 
   PixelFormatRecord format;
   format.redBits = format.blueBits = 5;

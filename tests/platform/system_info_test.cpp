@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <string>
 
 TEST(AvailableMemory, AddsFreeSwapToAvailableMemory) {
   const char* meminfo =
@@ -20,6 +22,14 @@ TEST(AvailableMemory, UnreadableFiguresGiveNoAnswer) {
   EXPECT_EQ(PlatformAvailableMemoryFrom("MemAvailable: x kB\nSwapFree: 0 kB\n"), std::nullopt);
   EXPECT_EQ(PlatformAvailableMemoryFrom("MemAvailable: 99999999999999999999 kB\nSwapFree: 0 kB\n"), std::nullopt);
   EXPECT_EQ(PlatformAvailableMemoryFrom("MemAvailableX: 1 kB\nMemAvailable: 2 kB\nSwapFree: 0 kB"), 2048u);
+}
+
+// Each figure fits 64 bits of bytes but their sum does not: the reading saturates instead of wrapping.
+TEST(AvailableMemory, AHugeSumSaturates) {
+  const uint64_t kb = UINT64_MAX / 1024;
+  const std::string meminfo =
+      "MemAvailable: " + std::to_string(kb) + " kB\nSwapFree: " + std::to_string(kb) + " kB\n";
+  EXPECT_EQ(PlatformAvailableMemoryFrom(meminfo), UINT64_MAX);
 }
 
 TEST(AvailableMemory, ThisMachineAnswers) { EXPECT_GT(PlatformAvailableMemory().value_or(0), 0u); }

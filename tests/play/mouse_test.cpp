@@ -126,6 +126,27 @@ TEST_F(MouseTest, HistoryRecordsOverflowIsTracedAndTheRecordsStillCount) {
   EXPECT_EQ(newest.timeMs, 8u * 127);
 }
 
+// A faulty device's motion records near the integer limits: the running sum and its negation saturate.
+TEST_F(MouseTest, HistoryNearTheIntegerLimitsSaturates) {
+  struct Case {
+    std::vector<int32_t> motions;
+    int32_t sum, newest;
+  };
+  const Case cases[] = {
+      {{INT32_MIN}, INT32_MIN, INT32_MAX},
+      {{INT32_MAX, INT32_MAX}, INT32_MAX, -INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    Start();
+    MouseStrokeReset();
+    for (size_t i = 0; i < c.motions.size(); ++i) InputFeedMouseMotion(0, c.motions[i], kStartMs + 20 * i);
+    FakeTimeSetMs(kStartMs + 20 * (c.motions.size() + 1));
+    MouseReadStroke(MouseDelta);
+    EXPECT_EQ(DIDevices.historyY, c.sum) << c.motions.size();
+    EXPECT_EQ(Mouse.stroke[(Mouse.strokeWrite + kMouseStrokeSamples - 1) % kMouseStrokeSamples].y, c.newest);
+  }
+}
+
 TEST_F(MouseTest, StrokeSpeedFromHistories) {
   struct Case {
     const char* what;

@@ -13,15 +13,10 @@ class PlayControlTest : public PlayTest {
  protected:
   // Aims at the apex ball and plays a firm stroke; returns with the balls rolling.
   void Shoot() {
-    Passes(2);
+    UntilAim();
     AimAt(std::atan2(TableBalls[1].pos.x - TableBalls[0].pos.x, TableBalls[1].pos.z - TableBalls[0].pos.z));
     Stroke(3.0);
     ASSERT_EQ(state, PS_BALLS_MOVING);
-  }
-  static std::array<Vec3, kBallCount> Positions() {
-    std::array<Vec3, kBallCount> p;
-    for (int n = 0; n < kBallCount; ++n) p[n] = TableBalls[n].pos;
-    return p;
   }
 };
 
@@ -52,7 +47,7 @@ TEST_F(PlayControlTest, StackOperations) {
 }
 
 TEST_F(PlayControlTest, HostileStatesAreRefused) {
-  Pass();
+  UntilAim();
   ASSERT_EQ(state, PS_AIM);
   EXPECT_EQ(PlayStateOnSetState(state, 35), PS_AIM);
   EXPECT_EQ(PlayStateOnSetState(state, -1), PS_AIM);
@@ -75,7 +70,7 @@ TEST_F(PlayControlTest, HostileStatesAreRefused) {
 }
 
 TEST_F(PlayControlTest, ADialogParksPlayUnderTheOverheadViewAndReturns) {
-  Pass();
+  UntilAim();
   const Vec3 position = ViewState.position, view = ViewState.view;
   state = PlayStateOnDialogOpen(state, 1);
   EXPECT_EQ(state, PS_PARKED);
@@ -89,7 +84,7 @@ TEST_F(PlayControlTest, ADialogParksPlayUnderTheOverheadViewAndReturns) {
 }
 
 TEST_F(PlayControlTest, NestedMomentaryModesUnwindInOrder) {
-  Pass();
+  UntilAim();
   ASSERT_EQ(state, PS_AIM);
   Key(kE, true);
   Pass();
@@ -122,7 +117,7 @@ TEST_F(PlayControlTest, EachMomentaryModeHeldAndReleased) {
     uint32_t held;
   } cases[] = {{kF, PS_FORCE},       {kE, PS_ENGLISH},           {kB, PS_ELEVATION}, {0x2E, PS_VIEW_CENTER},
                {kX, PS_MOMENTARY_OVERHEAD}, {kY, PS_MOMENTARY_USER}, {kS, PS_STROKE}};
-  Pass();
+  UntilAim();
   for (const auto& c : cases) {
     ASSERT_EQ(state, PS_AIM);
     Key(c.key, true);
@@ -130,7 +125,7 @@ TEST_F(PlayControlTest, EachMomentaryModeHeldAndReleased) {
     EXPECT_EQ(state, c.held) << int{c.key};
     EXPECT_EQ(PlayStateStack.count, 1u);
     Key(c.key, false);
-    Passes(2);
+    UntilAim();
     EXPECT_EQ(state, PS_AIM) << int{c.key};
     EXPECT_EQ(PlayStateStack.count, 0u);
   }
@@ -153,7 +148,7 @@ TEST_F(PlayControlTest, EachMomentaryModeHeldAndReleased) {
 }
 
 TEST_F(PlayControlTest, ZoomViewLastsWhileTheButtonIsHeld) {
-  Pass();
+  UntilAim();
   const uint8_t prompt = PlayControl.prompt;
   InputFeedMouseButton(0, true, PlatformTimeMs());
   Pass();
@@ -196,7 +191,7 @@ TEST_F(PlayControlTest, TheEnableMaskFollowsPlayModeShooterAndShot) {
 }
 
 TEST_F(PlayControlTest, AKeyPressedWhileReleasingIsPerformedFirst) {
-  Pass();
+  UntilAim();
   Key(kE, true);
   Pass();
   ASSERT_EQ(state, PS_ENGLISH);
@@ -210,7 +205,7 @@ TEST_F(PlayControlTest, AKeyPressedWhileReleasingIsPerformedFirst) {
 }
 
 TEST_F(PlayControlTest, MomentaryOverheadSwapsTheViewInAndBack) {
-  Pass();
+  UntilAim();
   const Vec3 position = ViewState.position, right = ViewState.right;
   const int32_t cx = ViewState.projCentreX;
   Key(kX, true);
@@ -231,7 +226,7 @@ TEST_F(PlayControlTest, MomentaryOverheadSwapsTheViewInAndBack) {
 }
 
 TEST_F(PlayControlTest, BallInHandStopsAtTheHeadString) {
-  Pass();
+  UntilAim();
   ASSERT_EQ(RefMatch.game.flags & kRefFlagBehindHeadString, kRefFlagBehindHeadString);
   Key(kM, true);
   Passes(2);
@@ -254,11 +249,12 @@ TEST_F(PlayControlTest, UndoAfterTheShotTakesItBack) {
   const RefGameState game = RefMatch.game;
   Shoot();
   UntilTurn();
+  UntilAim();  // keys wait for the camera's flight
   ASSERT_NE(Positions(), before);
   Tap(kU);
   EXPECT_EQ(state, PS_BALLS_MOVING);  // winding back
   UntilTurn();
-  Passes(3);
+  UntilAim();
   EXPECT_EQ(state, PS_AIM);
   EXPECT_EQ(Positions(), before);
   EXPECT_EQ(RefMatch.game.flags, game.flags);
@@ -274,10 +270,27 @@ TEST_F(PlayControlTest, UndoWhileTheBallsRollRewindsAtOnce) {
   ASSERT_EQ(state, PS_BALLS_MOVING);
   Tap(kU);
   UntilTurn();
-  Passes(3);
+  UntilAim();
   EXPECT_EQ(state, PS_AIM);
   EXPECT_EQ(Positions(), before);
   EXPECT_EQ(PlayStateStack.count, 0u);
+}
+
+// With the tracking lines on, the frames drawn during the rewind must not get the interrupted shot judged.
+TEST_F(PlayControlTest, UndoWithTrackingLinesOnDoesNotJudgeTheInterruptedShot) {
+  Tap(0x14);  // T
+  ASSERT_EQ(PlayControl.trackingLines, 1);
+  const auto before = Positions();
+  const RefGameState game = RefMatch.game;
+  Shoot();
+  Passes(20);
+  Tap(kU);
+  UntilTurn();
+  UntilAim();
+  EXPECT_EQ(Positions(), before);
+  EXPECT_EQ(RefMatch.game.flags, game.flags);
+  EXPECT_EQ(RefMatch.game.player, game.player);
+  EXPECT_TRUE(PostedCommands().empty());
 }
 
 // A rewind refused while the shot still runs: the shot is finished unjudged and then taken back.
@@ -292,7 +305,7 @@ TEST_F(PlayControlTest, ARefusedUndoDuringTheShotStillTakesItBack) {
   EXPECT_EQ(PlayControl.skipShot, 1u);
   Key(kU, false);
   UntilTurn();
-  Passes(3);
+  UntilAim();
   EXPECT_EQ(state, PS_AIM);
   EXPECT_EQ(Positions(), before);
   EXPECT_EQ(RefMatch.game.flags, flags);
@@ -303,6 +316,7 @@ TEST_F(PlayControlTest, ARefusedUndoDuringTheShotStillTakesItBack) {
 TEST_F(PlayControlTest, ReplayShowsTheShotAgainAndJudgesIt) {
   Shoot();
   UntilTurn();
+  UntilAim();
   const auto after = Positions();
   const RefGameState game = RefMatch.game;
   Key(kR, true);
@@ -310,7 +324,8 @@ TEST_F(PlayControlTest, ReplayShowsTheShotAgainAndJudgesIt) {
   EXPECT_EQ(state, PS_BALLS_MOVING);  // winding back
   EXPECT_EQ(PlayControl.replayCount, 2);
   Key(kR, false);
-  UntilTurn();  // the rewind, then the replayed shot, judged again
+  UntilTurn();  // the rewind, the stroke shown again, then the replayed shot, judged again
+  UntilAim();
   EXPECT_EQ(Positions(), after);
   EXPECT_EQ(RefMatch.game.player, game.player);
   EXPECT_EQ(RefMatch.game.flags, game.flags);
@@ -322,7 +337,7 @@ TEST_F(PlayControlTest, ReplayShowsTheShotAgainAndJudgesIt) {
 }
 
 TEST_F(PlayControlTest, UndoAndReplayWaitForTheFirstShot) {
-  Pass();
+  UntilAim();
   Tap(kU);
   Tap(kR);
   EXPECT_EQ(state, PS_AIM);
@@ -349,6 +364,35 @@ TEST_F(PlayControlTest, AMenuCommandDuringTheShotFinishesItAndWaits) {
   EXPECT_EQ(AppUIPaused.load(), 1u);
 }
 
+TEST_F(PlayControlTest, OnePocketWaitsForThePocketsBeforeTheStroke) {
+  UntilAim();
+  RefMatch.gameType = kRefOnePocket;
+  RefMatch.game.chosenPocket = {kRefNone, kRefNone};
+  Key(kS, true);
+  Passes(2);
+  EXPECT_EQ(state, PS_AIM);
+  Key(kS, false);
+  Pass();
+  RefMatch.game.chosenPocket = {2, 3};
+  Key(kS, true);
+  Passes(2);
+  EXPECT_EQ(state, PS_STROKE);
+  Key(kS, false);
+}
+
+// A parked command asks its menu predicate again before it is posted.
+TEST_F(PlayControlTest, AParkedCommandThatNoLongerAppliesIsDropped) {
+  UntilAim();
+  PhysShotBusy = true;
+  EXPECT_EQ(KeyPostCommand(40010), 0);  // Declare Draw, during a shot
+  EXPECT_EQ(PlayControl.parkedCommand, 40010);
+  PhysShotBusy = false;
+  RefSetPlayMode(kRefNoReferee);  // meanwhile no draw can be declared
+  Pass();
+  EXPECT_EQ(PlayControl.parkedCommand, -1);
+  EXPECT_TRUE(PostedCommands().empty());
+}
+
 TEST_F(PlayControlTest, ANewMatchTakesItsSnapshotAtTheNextStep) {
   Shoot();
   UntilTurn();
@@ -362,7 +406,7 @@ TEST_F(PlayControlTest, ANewMatchTakesItsSnapshotAtTheNextStep) {
 }
 
 TEST_F(PlayControlTest, LeavingAReplayBeforeItsShotClearsTheBusyMark) {
-  Pass();
+  UntilAim();
   PhysShotBusy = true;  // as while the replay's stroke is shown
   state = PlayStateOnNewTurn(PS_REPLAY);  // say a re-rack answered a decision
   EXPECT_FALSE(PhysShotBusy);

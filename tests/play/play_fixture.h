@@ -17,6 +17,7 @@
 #include "play/input_dispatch.h"
 #include "play/play_control.h"
 #include "play/play_handlers.h"
+#include "play/tracking_lines.h"
 #include "referee/ball_masks.h"
 #include "referee/match_state.h"
 #include "referee/racks.h"
@@ -93,17 +94,24 @@ class PlayTest : public PlayInputTest {
       CamOverheadStep();
       PlayControl.redraw = 1;
     }
+    // The frame: the tracking lines are drawn after the scene.
+    if (PlayControl.redraw || PhysShot.mode != kShotIdle) PlayTrackingLinesDraw();
     PlayControl.redraw = 0;
   }
   void Passes(int n, uint32_t ms = 16) {
     for (int i = 0; i < n; ++i) Pass(ms);
   }
-  // Passes until the balls have stopped and the next turn has begun.
+  // Passes until aiming (the camera's flight to the cue ball done).
+  void UntilAim(int limit = 400) {
+    for (int i = 0; i < limit && state != PS_AIM; ++i) Pass();
+  }
+  // Passes until the balls have stopped and the next turn has begun (through a take-back or replay).
   void UntilTurn(int limit = 5000) {
-    for (int i = 0; i < limit && (PhysShot.mode != kShotIdle || endOfShotPending || PlayControl.endOfShotStep != 4);
-         ++i) {
-      Pass();
-    }
+    auto busy = [this] {
+      return PhysShot.mode != kShotIdle || endOfShotPending || PlayControl.endOfShotStep != 4 ||
+             (state >= PS_UNDO_ENTER && state <= PS_REPLAY);
+    };
+    for (int i = 0; i < limit && busy(); ++i) Pass();
   }
 
   static void Key(uint8_t scan, bool down) { InputFeedKey(scan, down, PlatformTimeMs()); }
@@ -151,6 +159,12 @@ class PlayTest : public PlayInputTest {
       Pass(0);
     }
     Key(play_keys::kS, false);
+  }
+
+  static std::array<Vec3, kBallCount> Positions() {
+    std::array<Vec3, kBallCount> p;
+    for (int n = 0; n < kBallCount; ++n) p[n] = TableBalls[n].pos;
+    return p;
   }
 
   uint32_t ReadInput() {

@@ -24,6 +24,8 @@ class PlayRackTest : public PlayTest {
 TEST_F(PlayRackTest, StartUpFliesToTheCueBallAndAims) {
   EXPECT_EQ(state, PS_AIM_ENTER);
   Pass();
+  EXPECT_EQ(state, PS_AIM_ENTER);  // flying
+  UntilAim();
   EXPECT_EQ(state, PS_AIM);
   EXPECT_EQ(PlayControl.prompt, kPromptAimBallInHand);  // the break, from behind the head string
   EXPECT_EQ(PlayControl.cueVisible, 1);
@@ -35,7 +37,7 @@ TEST_F(PlayRackTest, StartUpFliesToTheCueBallAndAims) {
 }
 
 TEST_F(PlayRackTest, AStrokeShootsAndTheNextTurnBegins) {
-  Passes(2);
+  UntilAim();
   const double toApex = std::atan2(TableBalls[1].pos.x - TableBalls[0].pos.x, TableBalls[1].pos.z - TableBalls[0].pos.z);
   AimAt(toApex);
   EXPECT_NEAR(ShotHeading(), toApex, 5e-4);
@@ -46,8 +48,8 @@ TEST_F(PlayRackTest, AStrokeShootsAndTheNextTurnBegins) {
   EXPECT_GT(RefMatch.snapshot.aim.cue.shotSpeed, 100.0);
   EXPECT_EQ(PlayControl.undoBlocked, 0);
   UntilTurn();
-  // The turn began inside the step that popped the state the shot pushed, and the aim entry ran at once.
-  EXPECT_EQ(state, PS_AIM);
+  // The turn began inside the step that popped the state the shot pushed; the camera flies to the cue ball.
+  EXPECT_EQ(state, PS_AIM_ENTER);
   EXPECT_EQ(PlayStateStack.count, 0u);
   EXPECT_FALSE(PhysShotBusy);
   EXPECT_EQ(RefShot.outcome.firstBall, 1);  // judged from the shot's own record
@@ -58,7 +60,7 @@ TEST_F(PlayRackTest, ARackOfNineBallFromKeysAndMouse) {
   ASSERT_EQ(RefMatch.gameType, kRefNineBall);
   int shots = 0;
   for (; shots < 150 && RefMatch.game.message != kRefMsgGameOver; ++shots) {
-    Passes(3);
+    UntilAim();
     ASSERT_EQ(state, PS_AIM) << "shot " << shots;
     RefResetShotState();  // for the lowest ball on the table
     const int lowest = RefShot.outcome.lowestBall;

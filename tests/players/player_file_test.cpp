@@ -1,5 +1,6 @@
 #include "player_fixture.h"
 
+#include "platform/durable_file.h"
 #include "platform/headless/fake_time.h"
 
 #include <algorithm>
@@ -253,6 +254,15 @@ TEST_F(PlayerDbTest, DamagedFileThatCannotBeMovedAsideIsLeftAloneAndNotSaved) {
   PlayerDbDelete(0);
   EXPECT_FALSE(PlayerDbSave());
   EXPECT_EQ(ReadBytes(file), damaged);
+}
+
+// A power cut right after a save leaves the old file or the new one: the temporary file is synced before the
+// rename and the folder after it.
+TEST_F(PlayerDbTest, SaveSyncsTheFileAndItsFolder) {
+  PlayerDbFindOrAdd("Ann", 0);
+  const uint32_t before = DurableFile.syncs;
+  ASSERT_TRUE(PlayerDbSave());
+  EXPECT_EQ(DurableFile.syncs, before + 2);
 }
 
 TEST_F(PlayerDbTest, InterruptedSaveLeavesTheOldFileIntact) {

@@ -132,8 +132,8 @@ TEST(RendSoft, RasterisersArePinnedAtEachDepth) {
   TempDir dir;
   const auto textures = WriteTextureSet(dir.path / "pins.raw");
   EXPECT_EQ(DrawEveryKind(8, textures), 11153728143871502488ull);
-  EXPECT_EQ(DrawEveryKind(16, textures), 17829421335028799008ull);
-  EXPECT_EQ(DrawEveryKind(15, textures), 7096387335969257116ull);
+  EXPECT_EQ(DrawEveryKind(16, textures), 445975027803439408ull);
+  EXPECT_EQ(DrawEveryKind(15, textures), 5231393417964674872ull);
 }
 
 // A pixel is filled exactly when its centre lies inside the polygon.

@@ -121,7 +121,7 @@ std::vector<std::array<double, 2>> ClipHalf(const std::vector<std::array<double,
   return out;
 }
 
-// Keeps the part of poly on the far side of the line through p and q from the point inside.
+// Keeps the part of poly on the side of the line through p and q where the point inside lies.
 std::vector<std::array<double, 2>> ClipLine(const std::vector<std::array<double, 2>>& poly, std::array<double, 2> p,
                                             std::array<double, 2> q, std::array<double, 2> inside) {
   double a = q[1] - p[1], b = p[0] - q[0];
@@ -162,8 +162,8 @@ Model Mirrored(const Model& m, double sx, double sz) {
 constexpr Rgb kWood{122, 62, 26}, kWoodDark{78, 38, 16}, kInlay{236, 228, 204}, kLegWood{70, 34, 14};
 constexpr Rgb kClothGreen{0, 124, 32}, kTopGreen{0, 144, 40}, kSideGreen{0, 116, 28}, kSlantGreen{0, 132, 36};
 constexpr Rgb kHole{6, 6, 6};
-constexpr Rgb kFloorWood{96, 60, 32}, kRug{112, 26, 24}, kRugBorder{150, 112, 44}, kWallPaper{126, 70, 44};
-constexpr Rgb kWainscot{82, 44, 22}, kCeilingPaint{92, 74, 58}, kFrameGold{176, 136, 56}, kPicture{34, 58, 52};
+constexpr Rgb kFloorWood{96, 60, 32}, kRug{112, 26, 24}, kRugBorder{150, 112, 44}, kWallPaper{150, 88, 52};
+constexpr Rgb kWainscot{82, 44, 22}, kCeilingPaint{112, 92, 72}, kFrameGold{176, 136, 56}, kPicture{34, 58, 52};
 constexpr Rgb kPicture2{80, 36, 30}, kDoor{66, 34, 18}, kShade{18, 74, 42}, kGlow{255, 236, 178};
 constexpr Rgb kChain{40, 36, 30};
 
@@ -178,7 +178,7 @@ Rgb Lit(const Face& f) {
   const double dist = VecNormalize(toLamp);
   const double below = std::max(0.0, -toLamp.y);
   const double diffuse = std::max(0.0, VecDot(n, toLamp)) * (0.2 + 0.8 * below) / (1.0 + (dist / 110.0) * (dist / 110.0));
-  const double k = 0.42 + 0.9 * diffuse;
+  const double k = 0.5 + 0.85 * diffuse;
   auto channel = [k](uint8_t c) { return static_cast<uint8_t>(std::min(255.0, std::floor(c * k))); };
   return {channel(f.colour.r), channel(f.colour.g), channel(f.colour.b)};
 }
@@ -245,18 +245,20 @@ Model EndCushion() {
   return m;
 }
 
-// The dark opening of the +x +z corner pocket: the capture circle cut to the pocket's throat and mouth.
+// The dark opening of the +x +z corner pocket: its throat back to the lining, and in front of the throat the
+// capture circle cut to the jaws.
 Model CornerHole() {
   const auto& c = TablePocketCentresXZ[3];
-  auto poly = Circle(c[0], c[1], kPocketRadius, 20);
   const std::array<double, 2> centre{c[0], c[1]};
-  poly = ClipLine(poly, {kBackX, kCornerBackZ}, {kThroatX, kNoseZ}, centre);
-  poly = ClipLine(poly, {kEndBackX, kBackZ}, {kNoseX, kThroatZ}, centre);
-  poly = ClipLine(poly, {kThroatX, kNoseZ}, {kNoseX, kThroatZ}, centre);
-  poly = ClipLine(poly, {kNoseX, kCornerJawZ}, {kBackX, kCornerBackZ}, centre);
-  poly = ClipLine(poly, {kEndJawX, kNoseZ}, {kEndBackX, kBackZ}, centre);
+  const std::array<double, 2> j1b{kBackX, kCornerBackZ}, j2b{kEndBackX, kBackZ}, t1{kThroatX, kNoseZ},
+      t2{kNoseX, kThroatZ};
   Model m;
-  m.faces.push_back(Flat(poly, kCloth, true, kHole, Paint::Glow));
+  m.faces.push_back(Flat({j1b, t1, t2, j2b}, kCloth, true, kHole, Paint::Glow));
+  auto mouth = Circle(c[0], c[1], kPocketRadius, 20);
+  mouth = ClipLine(mouth, j1b, j2b, {0, 0});
+  mouth = ClipLine(mouth, {kNoseX, kCornerJawZ}, j1b, centre);
+  mouth = ClipLine(mouth, {kEndJawX, kNoseZ}, j2b, centre);
+  m.faces.push_back(Flat(mouth, kCloth, true, kHole, Paint::Glow));
   return m;
 }
 
@@ -386,13 +388,13 @@ struct Builder {
 
   int16_t Object(const Model& m) {
     const auto number = static_cast<int16_t>(image.objects.size() + 1);
-    const auto list = static_cast<int16_t>(image.vertexLists.size());
-    SceneImageVertexList vertices{list, 0, {}};
-    SceneImageNormalList normals{list, 0, {}};
+    SceneImageVertexList vertices{static_cast<int16_t>(image.vertexLists.size()), 0, {}};
+    SceneImageNormalList normals{static_cast<int16_t>(image.normalLists.size()), 0, {}};
     SceneImageObject object;
     object.number = number;
     object.kind = m.kind;
-    object.vertexList = object.normalList = list;
+    object.vertexList = vertices.index;
+    object.normalList = normals.index;
     for (const Face& f : m.faces) {
       SceneImageFace face;
       const Vec3 n = NewellNormal(f.points);
@@ -418,8 +420,8 @@ struct Builder {
     return static_cast<int16_t>(-number);
   }
 
-  int16_t Node(uint8_t kind, uint8_t axis, double offset, int16_t a, int16_t b) {
-    image.nodes.push_back({kind, axis, a, b, offset, 0, 0, {}});
+  int16_t Node(uint8_t kind, uint8_t axis, double offset, int16_t a, int16_t b, int16_t normalList = 0) {
+    image.nodes.push_back({kind, axis, a, b, offset, normalList, 0, {}});
     return static_cast<int16_t>(image.nodes.size() - 1);
   }
   // Draws a then b, whatever the camera.
@@ -543,7 +545,8 @@ int16_t Lamp(Builder& b) {
   Model chainA, chainB;
   Box(chainA, {-0.25, kCeiling, 19.75}, {0.25, -76, 20.25}, kChain, 0x33);
   Box(chainB, {-0.25, kCeiling, -20.25}, {0.25, -76, -19.75}, kChain, 0x33);
-  const int16_t chains = b.Node(0, 2, 0.0, b.Object(chainA), b.Object(chainB));
+  const int16_t a = b.Object(chainA);
+  const int16_t chains = b.Node(0, 2, 0.0, a, b.Object(chainB));
   return b.Node(0, 1, -76, b.Object(shade), chains);
 }
 
@@ -558,8 +561,11 @@ int16_t Table(Builder& b) {
     Box(m, {x - r, kTableBottom, z - r}, {x + r, kFloor, z + r}, kLegWood, 0x33);
     return b.Object(m);
   };
-  const int16_t legs = b.Node(0, 0, 0.0, b.Node(0, 2, 0.0, leg(1, 1), leg(1, -1)),
-                              b.Node(0, 2, 0.0, leg(-1, 1), leg(-1, -1)));
+  const int16_t legFootRight = leg(1, 1), legHeadRight = leg(1, -1);
+  const int16_t right = b.Node(0, 2, 0.0, legFootRight, legHeadRight);
+  const int16_t legFootLeft = leg(-1, 1), legHeadLeft = leg(-1, -1);
+  const int16_t left = b.Node(0, 2, 0.0, legFootLeft, legHeadLeft);
+  const int16_t legs = b.Node(0, 0, 0.0, right, left);
   const int16_t under = b.Then(b.Object(bottom), legs);
 
   // The table node: the cloth, the pocket openings, then their linings.
@@ -580,10 +586,7 @@ int16_t Table(Builder& b) {
   tableObjects.erase(tableObjects.begin());
   const int16_t tableNode = b.Node(kSceneNodeTable, 10, 0.0, clothRef, b.Objects(tableObjects));
 
-  // The corner wood, then the six cushions in the cushion records' order, walked B first.
-  std::vector<Model> caps;
-  for (const auto& s : cornerSigns) caps.push_back(Mirrored(CornerCap(), s[0], s[1]));
-  const int16_t capRef = b.Objects(caps);
+  // The six cushions in the cushion records' order, walked B first.
   const Model cushions[6] = {Mirrored(EndCushion(), 1, -1), Mirrored(SideCushion(), -1, -1),
                              Mirrored(SideCushion(), 1, -1), Mirrored(SideCushion(), -1, 1), EndCushion(),
                              SideCushion()};
@@ -591,7 +594,19 @@ int16_t Table(Builder& b) {
   for (int i = 4; i >= 0; --i) rails = b.Node(0, 10, 0.0, rails, b.Object(cushions[i]));
   b.image.nodes[rails].kind = kSceneNodeRailsAndBalls;
   // Above the cloth the table node comes first.
-  const int16_t centre = b.Node(0, 1, kCloth, b.Then(tableNode, capRef), rails);
+  int16_t centre = b.Node(0, 1, kCloth, tableNode, rails);
+  // The wood round each corner pocket lies beyond the diagonal through the jaws' back points: drawn before the
+  // middle of the table unless the camera is beyond that line too. One diagonal normal, mirrored into each corner.
+  const auto diagonal = static_cast<int16_t>(b.image.normalLists.size());
+  b.image.normalLists.push_back({diagonal, 7, {{M_SQRT1_2, 0, M_SQRT1_2}}});
+  const double reach = (kBackX + kCornerBackZ) * M_SQRT1_2;
+  // Axis 6 tests the +x +z corner, 7 the -x +z, 8 the +x -z and 9 the -x -z.
+  const struct {
+    uint8_t axis;
+    double sx, sz;
+  } corners[4] = {{6, 1, 1}, {7, -1, 1}, {8, 1, -1}, {9, -1, -1}};
+  for (const auto& c : corners)
+    centre = b.Node(0, c.axis, reach, b.Object(Mirrored(CornerCap(), c.sx, c.sz)), centre, diagonal);
 
   // The four sides outside the cushions' back lines: rail tops, pocket backs and the apron.
   auto sideGroup = [&](double sx) {
@@ -606,8 +621,13 @@ int16_t Table(Builder& b) {
     apron.faces.push_back(Wall(-sb, sz * oz, sb, sz * oz, kRailTop, kTableBottom, {0, 0, sz}, kWood));
     return b.Objects({Mirrored(EndRail(), 1, sz), apron});
   };
-  const int16_t zSplit = b.Node(0, 2, kBackZ, endGroup(1), b.Node(0, 2, -kBackZ, centre, endGroup(-1)));
-  const int16_t body = b.Node(0, 0, sb, sideGroup(1), b.Node(0, 0, -sb, zSplit, sideGroup(-1)));
+  // One statement per group, so that the objects are numbered the same by every compiler.
+  const int16_t headEnd = endGroup(-1);
+  const int16_t footEnd = endGroup(1);
+  const int16_t zSplit = b.Node(0, 2, kBackZ, footEnd, b.Node(0, 2, -kBackZ, centre, headEnd));
+  const int16_t leftSide = sideGroup(-1);
+  const int16_t rightSide = sideGroup(1);
+  const int16_t body = b.Node(0, 0, sb, rightSide, b.Node(0, 0, -sb, zSplit, leftSide));
   return b.Node(kSceneNodeTableRoot, 1, kTableBottom, under, body);
 }
 

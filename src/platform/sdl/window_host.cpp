@@ -1,5 +1,6 @@
 #include "platform/window_host.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/ddraw.h"
@@ -21,13 +22,17 @@ struct SdlHost {
   std::vector<uint32_t> xrgb;
   std::vector<WindowEventHandler> handlers;
   WindowOverlayDrawer overlay = nullptr;
+  int topInset = 0;
+  uint32_t lastPresentMs = 0;
 };
+// An overlay alone is redrawn at about 60 frames a second; events and new frames redraw at once.
+constexpr uint32_t kOverlayFrameMs = 16;
 SdlHost Host;
 
 void ReportClientSize() {
   int width = 0, height = 0;
   SDL_GetWindowSize(Host.window, &width, &height);
-  if (!Host.fullScreen) DxWindowSetClientRect(kDxMainWindow, {0, 0, width, height});
+  if (!Host.fullScreen) DxWindowSetClientRect(kDxMainWindow, {0, 0, width, std::max(height - Host.topInset, 1)});
 }
 
 // A full-screen frame turns the window into a desktop-sized one; a windowed frame turns it back.
@@ -61,8 +66,9 @@ void Draw() {
   if (Host.presented && Host.texture) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(Host.renderer, &width, &height);
-    const PictureRect place = FramePlacement(Host.shown, width, height);
-    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    const int inset = Host.fullScreen ? 0 : std::min(Host.topInset, height - 1);
+    const PictureRect place = FramePlacement(Host.shown, width, height - inset);
+    const SDL_Rect target{place.x, place.y + inset, place.width, place.height};
     SDL_RenderCopy(Host.renderer, Host.texture, nullptr, &target);
   }
   if (Host.overlay) Host.overlay(Host.renderer);
@@ -119,6 +125,7 @@ bool WindowHostPump() {
   if (SDL_WaitEventTimeout(&event, 4)) {
     HandleEvent(event);
     while (SDL_PollEvent(&event)) HandleEvent(event);
+    Host.redraw = true;
   }
   if (const Frame* frame = FrameMailboxTake()) {
     FollowScreenMode(*frame);
@@ -128,10 +135,12 @@ bool WindowHostPump() {
     Host.redraw = true;
   }
   // An overlay may change every turn; the frame alone only when it, or the window, changed.
-  if (Host.redraw || Host.overlay) {
+  const uint32_t now = SDL_GetTicks();
+  if (Host.redraw || (Host.overlay && now - Host.lastPresentMs >= kOverlayFrameMs)) {
     Draw();
     SDL_RenderPresent(Host.renderer);
     Host.redraw = false;
+    Host.lastPresentMs = now;
   }
   return !Host.quit;
 }
@@ -150,5 +159,10 @@ bool WindowHostReadPicture(std::vector<uint32_t>& pixels, int& width, int& heigh
 
 void WindowHostAddEventHandler(WindowEventHandler handler) { Host.handlers.push_back(handler); }
 void WindowHostSetOverlayDrawer(WindowOverlayDrawer drawer) { Host.overlay = drawer; }
+void WindowHostSetTopInset(int pixels) {
+  if (pixels == Host.topInset) return;
+  Host.topInset = pixels;
+  if (Host.window) ReportClientSize();
+}
 SDL_Window* WindowHostWindow() { return Host.window; }
 SDL_Renderer* WindowHostRenderer() { return Host.renderer; }

@@ -12,5 +12,7 @@ using WindowOverlayDrawer = void (*)(SDL_Renderer* renderer);
 void WindowHostAddEventHandler(WindowEventHandler handler);
 // Drawn after the frame and before presenting; nullptr removes it.
 void WindowHostSetOverlayDrawer(WindowOverlayDrawer drawer);
+// Rows at the top of the window that the overlay covers (the windowed menu bar): the frame goes below them.
+void WindowHostSetTopInset(int pixels);
 SDL_Window* WindowHostWindow();
 SDL_Renderer* WindowHostRenderer();

@@ -1,0 +1,138 @@
+#include "app/game_links.h"
+
+#include "app/app_main.h"
+#include "app/shell.h"
+#include "display/bmp.h"
+#include "display/fonts.h"
+#include "display/gfx.h"
+#include "referee/match_state.h"
+#include "render/renderer_binding.h"
+#include "render/scene_file.h"
+#include "render/view.h"
+#include "ui/dlg_file_browser.h"
+#include "ui/dlg_framework.h"
+#include "ui/dlg_game_setup.h"
+#include "ui/dlg_logon.h"
+
+int32_t LinkCallShotRequest = 0;
+
+void LinkCamResetAfterSceneLoad() {}
+void LinkCamStoreUserView() {}
+void LinkCamStoreAdversaryView() {}
+void LinkSetShooterDistances(double) {}
+
+int32_t LinkGfxInit() { return static_cast<int32_t>(GfxInit()); }
+void LinkGfxTerm() { GfxTerm(); }
+bool LinkGfxRestore() { return GfxRestore() != 0; }
+void LinkGfxRedrawOverlays() { GfxRedrawOverlays(); }
+void LinkGfxUpdateClientRect() { GfxUpdateClientRect(); }
+bool LinkGfxDesktopDepthOk() { return GfxDesktopDepthOk() != 0; }
+bool LinkGfxDesktopSizeOk() { return GfxDesktopSizeOk() != 0; }
+bool LinkGfxFullScreenMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t refreshHz) {
+  return GfxFullScreenMode(width, height, bitsPerPixel, refreshHz) != 0;
+}
+bool LinkGfxWindowMode() { return GfxWindowMode() != 0; }
+void LinkGfxSetViewport(int updateView, int noOffset) { GfxSetViewport(updateView, noOffset); }
+void LinkGfxBlitBackToFront() { GfxBlitBackToFront(); }
+void LinkHudUpdate() {}
+void LinkHudDrawPlayers() {}
+void LinkHudSetSideNames() {}
+void LinkHudSetColors() {}
+void LinkHudLoadStrings() {}
+void LinkHudFreeBitmaps() {}
+int32_t LinkHudRequiredWidth() { return 0; }
+void LinkFontInit() { FontInit(); }
+void LinkFontCreateStatus(int32_t width) { FontCreateStatus(width); }
+void LinkFontApplyStatus(uintptr_t widen, intptr_t choice) {
+  FontApplyStatus(static_cast<int32_t>(widen), reinterpret_cast<const GdiLogFont*>(choice));
+}
+void LinkFontApplyChat(intptr_t choice) { FontApplyChat(reinterpret_cast<const GdiLogFont*>(choice)); }
+void LinkChatInit() {}
+void LinkChatTerm() {}
+void LinkChatDraw() {}
+void LinkChatOpen() {}
+void LinkChatClose() {}
+void LinkChatOnChar(intptr_t, uint32_t) {}
+void LinkChatRelayout() {}
+void LinkChatRedrawIfOpen() {}
+// The pictures are made with the other data, so they are read from the install folder.
+bool LinkShowPicture(const char* fileName) {
+  BmpImage image;
+  if (!BmpLoadFile(AppInstallDir / fileName, &image)) return false;
+  if (ViewState.bitDepth < 9) BmpReserveSystemColors(&image);
+  BmpDrawCentered(&image);
+  return true;
+}
+
+bool LinkDrvAttach() { return DrvAttach(Gfx.mode.bitsPerPixel) != nullptr; }
+void LinkDrvDetach() { DrvDetach(); }
+int32_t LinkSceneLoad(const char* path) { return SceneLoad(path); }
+void LinkSceneRenderFrame() {}
+void LinkSceneRepaintFrame() {}
+void LinkSceneSetDrawBallMode(int) {}
+void LinkSceneSetTableColour() {}
+void LinkSceneApplyTableOption() {}
+void LinkSceneBuildShadeRamps() {}
+void LinkSceneSetTexCoords() {}
+void LinkSceneLoadCueModel() {}
+void LinkDrawBallFreeTextures() {}
+bool LinkDirect3DScene() { return false; }
+
+// The procedures the dialog layer has so far; the others answer as acknowledgements.
+DlgProcedure LinkDialogProc(uint16_t templateId) {
+  switch (templateId) {
+    case 181: return DlgLogonProc;
+    case 154: return DlgGameSetupProc;
+    case 153: case 213: case 216: case 327: case 364: case 366: return DlgDecisionProc;
+    default: return DlgAcknowledgeProc;
+  }
+}
+void LinkDlgUpdateMenuBar() { DlgUpdateMenuBar(); }
+bool LinkDlgSelectOpponent() { return true; }
+bool LinkDlgLogonSecondPlayer() { return DlgLogonSecondPlayer() > 0; }
+void LinkDlgCloseCallShot() {}
+
+void LinkCOThink(int32_t) {}
+void LinkCOSelectPlayer() {}
+uint32_t LinkMovieStart(uint32_t) { return 0; }
+uint32_t LinkMovieTick(uint32_t) { return 0; }
+void LinkMovieCommand(uint32_t) {}
+void LinkMovieOnActivate(uint32_t) {}
+void LinkMovieRequestStop() {}
+void LinkMovieTerm() {}
+
+void LinkApplyGameSetup() {
+  RefMatch.playMode = static_cast<RefPlayMode>(GameSetup.playMode);
+  RefMatch.gameType = static_cast<RefGameType>(GameSetup.gameType);
+  RefMatch.eightBallRules = static_cast<RefEightBallRules>(GameSetup.eightBallRules);
+  RefMatch.game.race = static_cast<int16_t>(GameSetup.race);
+  RefMatch.game.pointsTarget = static_cast<int16_t>(GameSetup.pointsTarget);
+}
+void LinkSetSecondSideName(const char*) {}
+void LinkRenamePlayerSlot(int, const char*) {}
+
+bool LinkBrowseFile(LinkBrowse kind, std::string& path) {
+  DlgFileRequest request;
+  if (kind == LinkBrowse::Scene) {
+    request.filters = {{"8-bit Scene Files (*_8.scn)", "*_8.scn"}, {"16-bit Scene Files (*_16.scn)", "*_16.scn"},
+                       {"Direct3D Scene Files (*_d3d.scn)", "*_d3d.scn"}};
+    request.folder = AppInstallDir;
+  } else if (kind == LinkBrowse::Open) {
+    request.filters = {{"Game, Trick Shot, Tournament Files (*.zdg; *.zdp; *.zdt)", "*.zdg;*.zdp;*.zdt"},
+                       {"Game Files (*.zdg)", "*.zdg"}, {"Trick Shot Files (*.zdp)", "*.zdp"},
+                       {"Tournament Files (*.zdt)", "*.zdt"}};
+    request.folder = AppUserDataDir();
+  } else {
+    request.save = true;
+    request.filters = {{"Game Files (*.zdg)", "*.zdg"}};
+    request.folder = AppUserDataDir();
+  }
+  if (!DlgBrowseFile(request)) return false;
+  path = request.chosen.string();
+  return true;
+}
+void LinkShowHelp(const char*) {}
+void LinkOpenVideoController() {}
+void LinkPostToVideoController(uint32_t) {}
+void LinkEnableVideoControl(bool) {}
+void LinkPostRemapKey(intptr_t) {}

@@ -1,0 +1,225 @@
+#include "dialog_fixture.h"
+
+#include "app/messages.h"
+#include "referee/match_state.h"
+#include "ui/dlg_call_shot.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// A game thread that parks for GM_SYNC and keeps every other message it gets.
+class GameThreadStub {
+ public:
+  GameThreadStub() : thread_([this] { Run(); }) {}
+  ~GameThreadStub() {
+    QueuePost(AppShell.gameQueue, {kStop, 0, 0});
+    thread_.join();
+  }
+  // The messages posted so far, once the thread has handled them all.
+  std::vector<QueueMessage> Taken() {
+    Flush();
+    std::lock_guard lock(mutex_);
+    return std::exchange(messages_, {});
+  }
+  int syncs() {
+    Flush();
+    std::lock_guard lock(mutex_);
+    return syncs_;
+  }
+
+ private:
+  static constexpr uint32_t kStop = 0xFFFF, kFlush = 0xFFFE;
+  void Flush() {
+    std::unique_lock lock(mutex_);
+    const int wanted = flushes_ + 1;
+    QueuePost(AppShell.gameQueue, {kFlush, 0, 0});
+    flushed_.wait(lock, [&] { return flushes_ >= wanted; });
+  }
+  void Run() {
+    for (;;) {
+      QueueMessage m;
+      if (!QueueWaitMs(AppShell.gameQueue, &m, 10)) continue;
+      if (m.message == kStop) return;
+      if (m.message == kFlush) {
+        std::lock_guard lock(mutex_);
+        ++flushes_;
+        flushed_.notify_all();
+        continue;
+      }
+      if (m.message == GM_SYNC) {
+        AppSyncHoldGame();
+        std::lock_guard lock(mutex_);
+        ++syncs_;
+        continue;
+      }
+      std::lock_guard lock(mutex_);
+      messages_.push_back(m);
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable flushed_;
+  std::vector<QueueMessage> messages_;
+  int syncs_ = 0, flushes_ = 0;
+  std::thread thread_;
+};
+
+class CallShotTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    RefInitDefaults();
+    RefMatch.playMode = kRefTwoPlayers;
+    DlgCallShot.ball = -1;
+    DlgCallShot.pocket = -1;
+    DlgCallShot.timedOpen = 0;
+    DlgCallShot.drawing = false;
+    // The view: x picks what is hit, so a test clicks at x = the hit it wants.
+    DlgCallShot.hitTest = [](int32_t x, int32_t, int32_t, int32_t) { return x; };
+    DlgCallShot.render = [this](int32_t w, int32_t h, int32_t ball, int32_t pocket) {
+      EXPECT_GT(w, 0);
+      EXPECT_GT(h, 0);
+      drawn.emplace_back(ball, pocket);
+    };
+    game = std::make_unique<GameThreadStub>();
+  }
+  void TearDown() override {
+    game.reset();
+    DlgCallShot.render = nullptr;
+    DlgCallShot.hitTest = nullptr;
+    DialogTest::TearDown();
+  }
+  // The call-shot results and calls the game thread received, once the dialog is closed.
+  std::vector<std::pair<uint32_t, intptr_t>> Received() {
+    std::vector<std::pair<uint32_t, intptr_t>> out;
+    for (const QueueMessage& m : game->Taken())
+      out.emplace_back(m.message, m.message == GM_SET_CALLED_SHOT ? static_cast<intptr_t>(m.w * 100) + m.l : m.l);
+    return out;
+  }
+  static void Hit(DlgWindow* d, int32_t what) { DlgInputViewClick(d, kDlgCallShotView, what, 10); }
+
+  std::vector<std::pair<int32_t, int32_t>> drawn;
+  std::unique_ptr<GameThreadStub> game;
+};
+
+TEST_F(CallShotTest, ABallAndAPocketAreCalledByClicksAndReachTheReferee) {
+  DlgHostExpect(202, [](DlgWindow* d) {
+    // The view fills the placed dialog but for its borders.
+    const DlgRect view = DlgItem(d, kDlgCallShotView)->rect;
+    EXPECT_EQ(view.x, 5);
+    EXPECT_EQ(view.y, 45);
+    EXPECT_EQ(view.w, d->rect.w - 10);
+    EXPECT_FALSE(DlgIsEnabled(d, IDOK));
+    Hit(d, 5);
+    EXPECT_FALSE(DlgIsEnabled(d, IDOK)) << "a pocket is still to come";
+    Hit(d, -1);  // the cloth
+    Hit(d, 16 + 3);
+    EXPECT_TRUE(DlgIsEnabled(d, IDOK));
+    DlgInputClick(d, IDOK);
+  });
+  EXPECT_EQ(DlgCallShotRun(202, false), 1);
+  EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{-1, -1}, {5, -1}, {5, -1}, {5, 3}}));
+  EXPECT_EQ(game->syncs(), 4) << "every draw with the game thread parked";
+  EXPECT_EQ(Received(), (std::vector<std::pair<uint32_t, intptr_t>>{{GM_CALL_SHOT_RESULT, 0},
+                                                                    {GM_CALL_SHOT_RESULT, 1},
+                                                                    {GM_CALL_SHOT_RESULT, 1},
+                                                                    {GM_CALL_SHOT_RESULT, 1},
+                                                                    {GM_CALL_SHOT_RESULT, 2},
+                                                                    {GM_SET_CALLED_SHOT, 503}}));
+  EXPECT_EQ(DlgCallShot.ball, -1);
+  EXPECT_EQ(DlgCallShot.window, nullptr);
+}
+
+TEST_F(CallShotTest, PickYourPocketTakesOnlyTheFootCorners) {
+  DlgHostExpect(292, [](DlgWindow* d) {
+    for (int32_t refused : {4, 16 + 0, 16 + 1, 16 + 4, 16 + 5}) {
+      Hit(d, refused);
+      EXPECT_FALSE(DlgIsEnabled(d, IDOK)) << refused;
+    }
+    Hit(d, 16 + 2);
+    EXPECT_TRUE(DlgIsEnabled(d, IDOK));
+    DlgInputEnter(d);
+  });
+  EXPECT_EQ(DlgCallShotRun(292, true), 1);
+  const auto received = Received();
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received.front(), (std::pair<uint32_t, intptr_t>{GM_CALL_SHOT_RESULT, 4}));
+  EXPECT_EQ(received.back(), (std::pair<uint32_t, intptr_t>{GM_SET_CALLED_SHOT, -100 + 2}));
+}
+
+TEST_F(CallShotTest, TheCalledEightStaysAndAClickDuringADrawIsIgnored) {
+  DlgCallShot.ball = 8;
+  DlgHostExpect(202, [](DlgWindow* d) {
+    Hit(d, 3);
+    EXPECT_EQ(DlgCallShot.ball, 8);
+    DlgCallShot.drawing = true;
+    Hit(d, 16 + 1);
+    EXPECT_EQ(DlgCallShot.pocket, -1);
+    DlgCallShot.drawing = false;
+    DlgInputEscape(d);
+  });
+  EXPECT_EQ(DlgCallShotRun(202, false), 0);
+  const auto received = Received();
+  EXPECT_EQ(std::count(received.begin(), received.end(), std::pair<uint32_t, intptr_t>{GM_CALL_SHOT_RESULT, 1}), 2)
+      << "every click is reported";
+  EXPECT_EQ(received.back(), (std::pair<uint32_t, intptr_t>{GM_CALL_SHOT_RESULT, 3}));
+}
+
+TEST_F(CallShotTest, TheComputersCallClosesAtItsDeadlineEvenWhenTheCloseComesFirst) {
+  auto openFromWindowQueue = [] {
+    QueueMessage m;
+    while (QueuePeek(AppShell.windowQueue, &m, true))
+      if (m.message == WM_USER_CALL_SHOT) DlgCallShotRequested(m.l);
+  };
+  RefMatch.playMode = kRefVsComputer;
+  RefMatch.game.player = 1;
+  DlgShowComputerCallShot(9, 1);
+  const uint32_t deadline = DlgCallShot.deadline;
+  DlgHostExpect(212, [deadline](DlgWindow* d) {
+    EXPECT_TRUE(DlgIsEnabled(d, IDOK)) << "Hide";
+    Hit(d, 16 + 4);
+    EXPECT_EQ(DlgCallShot.pocket, 1) << "the computer's call takes no clicks";
+    DlgCallShotTimedStep(deadline - 1, false);
+    DlgCallShotCloseRequested();
+    EXPECT_FALSE(d->ended);
+    DlgCallShotTimedStep(deadline, false);
+    QueueMessage m;
+    ASSERT_TRUE(QueuePeek(AppShell.windowQueue, &m, true));
+    EXPECT_EQ(m.message, WM_USER_CLOSE_CALL_SHOT);
+    DlgCallShotCloseRequested();
+    EXPECT_TRUE(d->ended);
+  });
+  openFromWindowQueue();
+  EXPECT_EQ(DlgCallShot.timedOpen, 0u);
+  EXPECT_EQ(Received().back(), (std::pair<uint32_t, intptr_t>{GM_SET_CALLED_SHOT, 901}));
+
+  // A key before the dialog could open: it closes as soon as it opens.
+  DlgHostInstall();
+  DlgShowComputerCallShot(3, 0);
+  DlgCallShotTimedStep(0, true);
+  openFromWindowQueue();
+  EXPECT_EQ(DlgHost.shown, std::vector<uint16_t>{}) << "closed before the user saw a frame of it";
+  EXPECT_EQ(DlgCallShot.timedOpen, 0u);
+}
+
+TEST_F(CallShotTest, ParkingTheGameAnswersARequestItIsWaitingOn) {
+  game.reset();  // this test's game thread asks first, then parks
+  std::thread asker([] {
+    EXPECT_EQ(AppAskDialog(149), 1);
+    QueueMessage m;
+    while (!QueueWaitMs(AppShell.gameQueue, &m, 10) || m.message != GM_SYNC) {
+    }
+    AppSyncHoldGame();
+  });
+  while (!AppUIWaiting) std::this_thread::yield();  // the request is on its way
+  DlgHostExpect(149, [](DlgWindow* d) { DlgInputEnter(d); });
+  EXPECT_TRUE(DlgCallShotSync(true));
+  DlgCallShotSync(false);
+  asker.join();
+  EXPECT_EQ(DlgHost.shown, std::vector<uint16_t>{149});
+  game = std::make_unique<GameThreadStub>();
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/display_modes.h"
+#include "app/game_start.h"
+#include "app/main_window.h"
+#include "app/menu_predicates.h"
+#include "app/messages.h"
+#include "physics/clock.h"
+#include "platform/ui_frame.h"
+#include "platform/window_messages.h"
+#include "support/scripted_ui.h"
+#include "support/shell_world.h"
+#include "ui/player_db.h"
+
+namespace {
+
+struct Posted {
+  uint32_t message;
+  uintptr_t w;
+  bool operator==(const Posted&) const = default;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetShellWorld();
+    AppWindowReset();
+    GameStartReset();
+    UiFrameOpen(nullptr, nullptr);
+    scripted = std::make_unique<ScriptedUI>();
+    AppShell.gameThreadRunning = true;
+    AppBuildMenu();
+  }
+  void TearDown() override {
+    ResetShellWorld();
+    MenuReset();
+  }
+
+  // The game messages posted so far, taken off the game queue; path copies are freed.
+  std::vector<Posted> GameMessages() {
+    std::vector<Posted> out;
+    QueueMessage m;
+    while (QueuePeek(AppShell.gameQueue, &m, true)) {
+      if (m.message == GM_LOAD_FILE || m.message == GM_LOAD_SCENE) delete reinterpret_cast<std::filesystem::path*>(m.l);
+      out.push_back({m.message, m.w});
+    }
+    return out;
+  }
+
+  std::vector<uint32_t> WindowMessages() {
+    std::vector<uint32_t> out;
+    QueueMessage m;
+    while (QueuePeek(AppShell.windowQueue, &m, true)) out.push_back(m.message);
+    return out;
+  }
+
+  std::unique_ptr<ScriptedUI> scripted;
+  ScriptedUI& ui() { return *scripted; }
+};
+
+struct CommandCase {
+  const char* name;
+  uint32_t command;
+  int32_t dialogResult;         // the answer of the dialog the command shows
+  std::vector<uint16_t> dialogs;
+  std::vector<Posted> posted;
+  uint32_t resume;
+};
+
+TEST_F(MainWindowTest, CommandTable) {
+  const std::vector<CommandCase> cases = {
+      {"quit match confirmed", IDM_QUIT_MATCH, 1, {310}, {{GM_QUIT_MATCH, 0}}, 1},
+      {"quit match cancelled", IDM_QUIT_MATCH, 0, {310}, {}, 1},
+      {"quit match not shown", IDM_QUIT_MATCH, -1, {310}, {}, 1},
+      {"change turn", IDM_CHANGE_TURN, 1, {150}, {{GM_CHANGE_TURN, 0}}, 1},
+      {"miscall", IDM_MISCALL, 1, {149}, {{GM_MISCALL, 0}}, 1},
+      {"draw game", IDM_DRAW_GAME, 1, {152}, {{GM_DRAW_GAME, 0}}, 1},
+      {"resign game", IDM_RESIGN_GAME, 1, {151}, {{GM_RESIGN_GAME, 0}}, 1},
+      {"kibitz", IDM_KIBITZ, 1, {}, {{GM_KIBITZ, 0}}, 1},
+      {"push out", IDM_PUSH_OUT, 1, {}, {{GM_PUSH_OUT, 0}}, 1},
+      {"called safety", IDM_CALLED_SAFETY, 1, {}, {{GM_CALLED_SAFETY, 0}}, 1},
+      {"user view", IDM_SET_USER_VIEW, 1, {}, {{GM_SET_USER_VIEW, 0}}, 1},
+      {"adversary view", IDM_SET_ADVERSARY_VIEW, 1, {}, {{GM_SET_ADVERSARY_VIEW, 0}}, 1},
+      {"demo", IDM_DEMO, 1, {}, {{GM_DEMO, 0}}, 1},
+      {"return to game (Esc)", IDM_RETURN_TO_GAME_ESC, 1, {}, {}, 1},
+      {"tournament draw sheet", IDM_TOURNAMENT_DRAW_SHEET, 1, {}, {}, 1},
+      {"preferences", IDM_PREFS_GAME, 1, {294}, {}, 1},
+      {"about", IDM_ABOUT, 1, {103}, {}, 1},
+      {"return to game from a movie", IDM_RETURN_TO_GAME, 1, {}, {{GM_PLAY_VIDEO, IDM_RETURN_TO_GAME}}, 1},
+      {"a movie", 40153, 1, {}, {{GM_PLAY_VIDEO, 40153}}, 0},
+      {"load scene cancelled", IDM_LOAD_SCENE, 1, {}, {}, 0},
+      {"decision 104", 104, 1, {}, {}, 1},
+      {"decision 103 re-rack", 103, 1037, {153}, {{GM_DIALOG_OPEN, 1}, {GM_RERACK, 0}, {GM_DIALOG_OPEN, 0}}, 1},
+      {"decision 103 otherwise", 103, 0, {153}, {{GM_DIALOG_OPEN, 1}, {GM_SPOT_BALL, 8}, {GM_DIALOG_OPEN, 0}}, 1},
+      {"decision 106 re-break", 106, 1038, {213},
+       {{GM_DIALOG_OPEN, 1}, {GM_RERACK, 0}, {GM_CHANGE_TURN, 0}, {GM_DECISION_DONE, 0}, {GM_DIALOG_OPEN, 0}}, 1},
+      {"decision 111 opponent shoots", 111, 1037, {366},
+       {{GM_DIALOG_OPEN, 1}, {GM_CHANGE_TURN, 0}, {GM_DECISION_DONE, 0}, {GM_DIALOG_OPEN, 0}}, 1},
+      {"decision 108 not wrapped", 108, 1, {292}, {}, 1},
+      {"desktop window item", kAppDisplayModeCommand, 1, {}, {{GM_DESKTOP_WINDOW, 0}}, 1},
+      {"a mode item while windowed", kAppDisplayModeCommand + 3, 1, {}, {{GM_FULL_SCREEN, 3}}, 1},
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui().dialogs.clear();
+    ui().results.clear();
+    for (uint16_t id : c.dialogs) ui().results[id] = c.dialogResult;
+    AppResumePending = 0;
+    AppWndProc(WM_COMMAND, c.command, 0);
+    std::vector<uint16_t> shown;
+    for (const auto& d : ui().dialogs) shown.push_back(d.templateId);
+    EXPECT_EQ(shown, c.dialogs);
+    EXPECT_EQ(GameMessages(), c.posted);
+    EXPECT_EQ(AppResumePending.load(), c.resume);
+  }
+}
+
+TEST_F(MainWindowTest, ExitPostsCloseAndDoesNotResume) {
+  AppResumePending = 1;
+  AppWndProc(WM_COMMAND, IDM_EXIT, 0);
+  EXPECT_EQ(WindowMessages(), std::vector<uint32_t>{WM_CLOSE});
+  EXPECT_EQ(AppResumePending.load(), 0u);
+}
+
+TEST_F(MainWindowTest, CloseAsksAndExitsOnlyWhenConfirmed) {
+  ui().results[159] = 1;
+  AppWndProc(WM_CLOSE, 0, 0);
+  EXPECT_EQ(GameMessages(), (std::vector<Posted>{{GM_EXIT, 0}}));
+  ui().results[159] = 2;
+  AppWndProc(WM_CLOSE, 0, 0);
+  EXPECT_TRUE(GameMessages().empty());
+  EXPECT_EQ(AppResumePending.load(), 1u);
+}
+
+TEST_F(MainWindowTest, ModeItemInUseIsIgnoredFullScreen) {
+  DDSetup.fullScreen = 1;
+  AppDisplayModeIndex = 3;
+  AppWndProc(WM_COMMAND, kAppDisplayModeCommand + 3, 0);
+  EXPECT_TRUE(GameMessages().empty());
+  AppWndProc(WM_COMMAND, kAppDisplayModeCommand + 4, 0);
+  EXPECT_EQ(GameMessages(), (std::vector<Posted>{{GM_FULL_SCREEN, 4}}));
+  DDSetup.fullScreen = 0;
+  AppDisplayModeIndex = -1;
+}
+
+TEST_F(MainWindowTest, KeysReachTheMenusOnlyWhileTheUIHoldsControl) {
+  ClockReset();
+  AppUIPaused = 0;
+  AppWndProc(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(AppResumePending.load(), 0u);
+  // The key that opened the menus is not the one that closes them: Esc resumes only after 250 ms.
+  AppWndProc(WM_USER_PAUSE_FOR_MENU, 0, 0);
+  EXPECT_EQ(AppUIPaused.load(), 1u);
+  AppWndProc(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(AppResumePending.load(), 0u);
+  AppWindow.pauseTimeMs = ClockNowMs() - 251;
+  AppWndProc(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(AppResumePending.load(), 1u);
+}
+
+TEST_F(MainWindowTest, AltEnterTogglesTheDisplayAndResumes) {
+  AppWndProc(WM_SYSKEYUP, VK_RETURN, 0);
+  EXPECT_EQ(GameMessages(), (std::vector<Posted>{{GM_TOGGLE_DISPLAY, 0}}));
+  EXPECT_EQ(AppResumePending.load(), 1u);
+}
+
+TEST_F(MainWindowTest, EveryCharacterIsKeptForTheExitScreen) {
+  AppWndProc(WM_CHAR, 0x1B, 0);
+  EXPECT_EQ(GameStart.lastChar.load(), 0x1Bu);
+  EXPECT_TRUE(GameMessages().empty());  // no chat typing
+}
+
+TEST_F(MainWindowTest, DropLoadsTheFirstFileAndRefusesAnOverLongPath) {
+  UiFrame.droppedPath = "/tmp/a.zdg";
+  AppWndProc(WM_DROPFILES, 0, 0);
+  EXPECT_EQ(GameMessages(), (std::vector<Posted>{{GM_LOAD_FILE, 0}}));
+  UiFrame.droppedPath = "/" + std::string(5000, 'x');
+  AppWndProc(WM_DROPFILES, 0, 0);
+  EXPECT_TRUE(GameMessages().empty());
+}
+
+TEST_F(MainWindowTest, ForwardedWindowEvents) {
+  AppWndProc(WM_MOVE, 0, 0);
+  AppWndProc(WM_PAINT, 0, 0);
+  AppWndProc(WM_ACTIVATEAPP, 1, 0);
+  AppWndProc(WM_QUERYNEWPALETTE, 0, 0);
+  EXPECT_EQ(GameMessages(), (std::vector<Posted>{{WM_MOVE, 0}, {WM_PAINT, 0}, {WM_ACTIVATEAPP, 1}, {WM_QUERYNEWPALETTE, 0}}));
+  EXPECT_EQ(AppActive.load(), 1u);
+  AppWndProc(WM_SIZE, kSizeMinimized, 0);
+  EXPECT_EQ(AppHalted.load(), 1u);
+  EXPECT_TRUE(GameMessages().empty());
+}
+
+TEST_F(MainWindowTest, LogonAnswersWithLoggedOnAndItsQuitExitsCleanly) {
+  AppWndProc(WM_USER_LOGON, 0, 0);
+  EXPECT_EQ(GameMessages(), (std::vector<Posted>{{GM_LOGGED_ON, 0}}));
+  // Quit in the first logon: the game thread saves and stops through the normal exit.
+  ui().during = [] { AppWindow.logonQuit = true; };
+  AppWndProc(WM_USER_LOGON, 0, 0);
+  EXPECT_EQ(GameMessages(), (std::vector<Posted>{{GM_EXIT, 0}}));
+  EXPECT_FALSE(AppWindow.logonQuit);
+  EXPECT_FALSE(AppWindow.quitPosted);
+}
+
+TEST_F(MainWindowTest, InitResultAndAskRequestAnswered) {
+  AppWndProc(WM_USER_INIT_RESULT, 0, -2);
+  EXPECT_EQ(AppWindow.initResult.load(), -2);
+  ui().results[157] = 1037;
+  AppUIWaiting = 1;
+  AppWndProc(WM_USER_ASK_DIALOG, 157, 0);
+  EXPECT_EQ(AppDialogResult.load(), 1037);
+  EXPECT_EQ(AppUIWaiting.load(), 0u);
+  EXPECT_TRUE(EventWaitMs(AppUIDoneEvent, 0));
+}
+
+TEST_F(MainWindowTest, PopupItemsGreyedByThePredicates) {
+  const MenuHandle file = AppWindow.popups[0], options = AppWindow.popups[1];
+  initPopUpMenu(file);
+  EXPECT_EQ(MenuItemAt(file, 0).greyed, AppCanNewGame() == 0);
+  EXPECT_TRUE(MenuItemAt(file, 1).greyed);   // loading games is not offered
+  EXPECT_TRUE(MenuItemAt(file, 11).greyed);  // nor the demo
+  RefMatch.playMode = kRefNoReferee;
+  initPopUpMenu(options);
+  EXPECT_EQ(MenuItemAt(options, 0).greyed, AppCanQuitMatch() == 0);
+  EXPECT_EQ(MenuItemAt(options, 5).id, static_cast<uint32_t>(IDM_PUSH_OUT));
+  EXPECT_EQ(MenuItemAt(options, 5).greyed, AppCanPushOut() == 0);
+  EXPECT_EQ(MenuItemAt(options, 12).id, static_cast<uint32_t>(IDM_SPOT_POCKET_BALLS));
+}
+
+TEST_F(MainWindowTest, MenuItemsShowTheirKeys) {
+  AppInitKeyMapMenuTexts();
+  int shown = 0;
+  for (const KeyActionEntry& entry : KeyActionTable.actions) {
+    if (entry.menuCommand < 0) continue;
+    ++shown;
+    EXPECT_EQ(MenuText(static_cast<uint32_t>(entry.menuCommand)), entry.menuText + "\t" + KeyCodeToText(entry.key));
+  }
+  EXPECT_EQ(shown, 17);
+  EXPECT_EQ(MenuText(IDM_QUIT_MATCH).substr(0, 12), "&Quit Match\t");
+}
+
+TEST(DisplayModeMenu, ListsFourByThreeModesFromSixForty) {
+  MenuReset();
+  Prefs.fullScreen = 1;
+  Gfx.mode = {800, 600, 16, 0};
+  const std::vector<DisplayMode> modes = {{640, 480, 8, 0},  {640, 400, 8, 0}, {800, 600, 16, 0},
+                                          {512, 384, 16, 0}, {800, 600, 24, 0}, {1024, 768, 16, 60}};
+  const MenuHandle popup = AppBuildDisplayModeMenu(1, modes.data(), static_cast<uint32_t>(modes.size()));
+  ASSERT_EQ(MenuItemCount(popup), 5);
+  EXPECT_EQ(MenuItemAt(popup, 0).text, "Desktop Window");
+  EXPECT_TRUE(MenuItemAt(popup, 1).separator);
+  EXPECT_EQ(MenuItemAt(popup, 2).text, "640x480 8 bpp");
+  EXPECT_EQ(MenuItemAt(popup, 3).text, "800x600 16 bpp");
+  EXPECT_EQ(MenuItemAt(popup, 4).text, "1024x768 16 bpp 60 Hz");
+  EXPECT_EQ(MenuItemAt(popup, 4).id, kAppDisplayModeCommand + 4);
+  EXPECT_EQ(AppDisplayModeIndex.load(), 3);
+  EXPECT_TRUE(MenuItemAt(popup, 3).checked);
+  EXPECT_EQ(AppDisplayModeAt(4).width, 1024u);
+
+  // Rebuilt in place: the stored mode is no longer offered, so the game starts windowed.
+  Gfx.mode = {1280, 1024, 16, 0};
+  EXPECT_EQ(AppBuildDisplayModeMenu(0, modes.data(), static_cast<uint32_t>(modes.size())), popup);
+  EXPECT_EQ(MenuItemCount(popup), 5);
+  EXPECT_EQ(AppDisplayModeIndex.load(), -1);
+  EXPECT_EQ(Prefs.fullScreen, 0u);
+  EXPECT_TRUE(MenuItemAt(popup, 0).checked);
+  MenuReset();
+  Gfx = GfxState{};
+}
+
+TEST(DisplayModeMenu, ThirtyTwoModesFitBesideTheDesktopItem) {
+  MenuReset();
+  std::vector<DisplayMode> modes(40, DisplayMode{640, 480, 16, 0});
+  const MenuHandle popup = AppBuildDisplayModeMenu(1, modes.data(), static_cast<uint32_t>(modes.size()));
+  EXPECT_EQ(MenuItemCount(popup), 34);
+  EXPECT_EQ(AppDisplayModeAt(33).width, 640u);
+  EXPECT_EQ(AppDisplayModeAt(34).width, 0u);
+  MenuReset();
+}
+
+}  // namespace
