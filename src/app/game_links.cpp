@@ -69,7 +69,12 @@ bool LinkShowPicture(const char* fileName) {
 
 bool LinkDrvAttach() { return DrvAttach(Gfx.mode.bitsPerPixel) != nullptr; }
 void LinkDrvDetach() { DrvDetach(); }
-int32_t LinkSceneLoad(const char* path) { return SceneLoad(path); }
+// The panel's pictures are fitted to the palette a scene brings, so they are made after each load.
+int32_t LinkSceneLoad(const char* path) {
+  const int32_t result = SceneLoad(path);
+  if (result == 0) HudCreateBitmaps();
+  return result;
+}
 void LinkSceneRenderFrame() {}
 void LinkSceneRepaintFrame() {}
 void LinkSceneSetDrawBallMode(int) {}
