@@ -221,7 +221,7 @@ TEST_F(DialogViewTest, AClickOnTheTableViewIsHitTestedWhereItLands) {
   }
   Picture("call_shot");
   Click(IDOK);
-  EXPECT_EQ(DlgCallShotRun(202, false), 1);
+  EXPECT_EQ(DlgRunModal(202, DlgCallShotProc, 0), 1);
   EXPECT_EQ(clicks, (std::vector<std::pair<int32_t, int32_t>>{{40, 30}, {200, 100}}));
   DlgView.drawPicture = nullptr;
   DlgCallShot.hitTest = nullptr;
