@@ -15,6 +15,7 @@
 #include "app/sound_warning.h"
 #include "display/cd_audio.h"
 #include "display/dd_setup.h"
+#include "display/fonts.h"
 #include "display/wc_driver.h"
 #include "physics/trace.h"
 #include "platform/ddraw.h"
@@ -27,7 +28,11 @@
 #include "platform/window_messages.h"
 #include "play/keyboard.h"
 #include "play/keymap.h"
+#include "resources/dialog_templates.h"
 #include "resources/string_table.h"
+#include "platform/dialog.h"
+#include "ui/dlg_framework.h"
+#include "ui/dlg_logon.h"
 #include "ui/player_db.h"
 
 AppMainState AppMainLoop;
@@ -46,6 +51,8 @@ bool IsKeyboardMessage(uint32_t message) {
          message == WM_SYSKEYUP || message == WM_SYSCHAR;
 }
 
+bool ModalUp() { return AppWindow.modalDepth > 0 || !DlgRuntime.open.empty(); }
+
 int32_t RunBox(const std::string& caption, const std::string& text, const std::vector<UiBoxButton>& buttons) {
   const int handle = UiBoxOpen(caption, text, buttons);
   ++AppWindow.modalDepth;
@@ -62,16 +69,20 @@ void MessageBox(uint32_t textId, uint32_t captionId, AppBoxStyle) {
   RunBox(caption.empty() ? "Zandrel 2" : caption, text, {{"OK", kButtonOk}});
 }
 
-// A stand-in for the dialog layer: every template shows as a box with OK and Cancel until its layout exists.
+// A stand-in for the templates the dialog layer does not have yet: a box with OK and Cancel.
 int32_t StandInDialog(uint16_t templateId, DlgProcedure, intptr_t) {
   return RunBox("Zandrel 2", "Dialog " + std::to_string(templateId), {{"OK", kButtonOk}, {"Cancel", kButtonCancel}});
 }
 
 void OpenHost() {
   AppShell.host.messageBox = MessageBox;
-  AppShell.host.dialogBox = [](uint16_t templateId, DlgProcedure proc, intptr_t param) {
+  DlgConnectShell();
+  DlgRuntime.pump = [] { AppLoopTurn(false); };
+  DlgLogon.quit = [] { AppWindow.logonQuit = true; };
+  AppShell.host.dialogBox = [run = AppShell.host.dialogBox](uint16_t templateId, DlgProcedure proc, intptr_t param) {
     DebugTrace(1, "dialog %u shown", templateId);
-    return StandInDialog(templateId, proc, param);
+    if (!ResFindDialog(templateId)) return StandInDialog(templateId, proc, param);
+    return run(templateId, proc, param);
   };
   AppShell.host.enableMenuBarItem = [](int32_t position, bool enable) { MenuEnableAt(kMenuBar, position, enable); };
   AppShell.host.isForeground = [] { return AppActive != 0; };
@@ -144,15 +155,19 @@ void AppDispatchWindowMessage(const QueueMessage& m) {
     return;
   }
   // While a dialog or box is up the keyboard is its own, as it has the focus.
-  if (AppWindow.modalDepth > 0 && IsKeyboardMessage(m.message)) return;
+  if (ModalUp() && IsKeyboardMessage(m.message)) return;
   AppWndProc(m.message, m.w, m.l);
 }
 
 void AppLoopTurn(bool topLevel) {
-  UiSetUserHasInput(AppUIPaused || Keyboard.chatTyping || AppWindow.modalDepth > 0);
+  UiSetUserHasInput(AppUIPaused || Keyboard.chatTyping || ModalUp());
+  const DDRect client = DxWindowClientRect(kDxMainWindow);
+  DlgRuntime.mainWidth = client.right - client.left;
+  DlgRuntime.mainHeight = client.bottom - client.top;
   UiSetFullScreenMenu((DDBufferMode & kDDBufferFlipChain) != 0);
   if (!AppWindow.windowCreating) AppWndProc(WM_SETCURSOR, 0, 0);
   WindowHostPump();
+  UiFrameFinish();
   ServeOtherInstances();
   QueueMessage message;
   for (int i = 0; i < kMessagesPerTurn && QueuePeek(AppShell.windowQueue, &message, true); ++i) {
@@ -262,6 +277,7 @@ int AppMain(int argc, const char* const* argv) {
   if (!AppMainLoop.gameThreadLeftBehind) KeyMapFree();
   PrefWrite();
   CDClose();
+  if (!AppMainLoop.gameThreadLeftBehind) FontFreeAll();
   CloseWindow();
   SingleInstanceRelease();
   // A game thread still running may use what the process would now free: end without freeing.

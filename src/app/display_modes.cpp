@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/game_links.h"
+#include "app/game_loop.h"
 #include "app/game_start.h"
 #include "app/messages.h"
 #include "app/shell.h"
@@ -12,6 +13,7 @@
 #include "physics/trace.h"
 #include "play/keyboard.h"
 #include "render/renderer_binding.h"
+#include "render/view.h"
 #include "resources/string_table.h"
 
 AppDisplayModesState AppDisplayModes;
@@ -111,7 +113,8 @@ DisplayMode AppDisplayModeAt(int32_t position) {
 }
 
 bool GameFullScreen() { return DDSetup.fullScreen != 0; }
-uint32_t GameColourDepth() { return Gfx.mode.bitsPerPixel == 8 ? 8 : 16; }
+// The depth the display runs at (windowed, the desktop's), which the scene and the renderer follow.
+uint32_t GameColourDepth() { return ViewState.bitDepth == 8 ? 8 : 16; }
 
 PrefSceneKind GameSceneKind() {
   if (GameColourDepth() == 8) return kPrefScene8Bit;
@@ -131,7 +134,11 @@ uint32_t FullScreenMode(int32_t n, int force) {
   } else if (!FitPanel(mode.width)) {
     return 0;
   }
-  if (!LinkGfxFullScreenMode(mode.width, mode.height, mode.bitsPerPixel, mode.refreshHz)) return 0;
+  // The switch marks the game as up; a switch before start-up must not.
+  const uint32_t wasUp = GameInitialised;
+  const bool switched = LinkGfxFullScreenMode(mode.width, mode.height, mode.bitsPerPixel, mode.refreshHz);
+  GameInitialised = wasUp;
+  if (!switched) return 0;
   MoveCheck(wasFullScreen ? AppDisplayModeIndex.load() : 0, n);
   AppDisplayModeIndex = n;
   return ReloadForDepth(depthBefore) ? 1 : 0;
@@ -161,7 +168,10 @@ uint32_t DesktopWindowMode() {
     }
     if (!fits) return 0;
   }
-  if (!LinkGfxWindowMode()) return 0;
+  const uint32_t wasUp = GameInitialised;
+  const bool switched = LinkGfxWindowMode();
+  GameInitialised = wasUp;
+  if (!switched) return 0;
   MoveCheck(AppDisplayModeIndex, 0);
   if (!ReloadForDepth(depthBefore)) return 0;
   LinkFontApplyStatus(1, 0);

@@ -1,48 +1,39 @@
 #include "app/game_links.h"
 
-#include "display/dd_setup.h"
+#include "app/app_main.h"
+#include "app/shell.h"
+#include "display/bmp.h"
+#include "display/fonts.h"
 #include "display/gfx.h"
+#include "referee/match_state.h"
+#include "render/renderer_binding.h"
+#include "render/scene_file.h"
+#include "render/view.h"
+#include "ui/dlg_file_browser.h"
+#include "ui/dlg_framework.h"
+#include "ui/dlg_game_setup.h"
+#include "ui/dlg_logon.h"
 
-int32_t LinkPlayState = 0;
 int32_t LinkCallShotRequest = 0;
-uint8_t LinkComputerShotPending = 0;
 
-namespace {
-int32_t PlayStack[16];
-int PlayStackDepth = 0;
-}  // namespace
-
-int32_t LinkPlayStateStep(int32_t state, uint32_t) { return state; }
-void LinkPlayStatePush(int32_t state) {
-  if (PlayStackDepth < 16) PlayStack[PlayStackDepth++] = state;
-}
-int32_t LinkPlayStatePop(int32_t fallback) { return PlayStackDepth > 0 ? PlayStack[--PlayStackDepth] : fallback; }
-void LinkPlayBeginTurn() {}
-void LinkPlayEndOfShotStep() {}
-void LinkPlayResetAfterSceneLoad() {}
-void LinkCueReset() {}
-void LinkCamViewSwapIn() {}
-void LinkCamViewSwapBack() {}
 void LinkCamResetAfterSceneLoad() {}
 void LinkCamStoreUserView() {}
 void LinkCamStoreAdversaryView() {}
 void LinkSetShooterDistances(double) {}
-bool LinkOverheadMoving() { return false; }
-void LinkCamOverheadStep() {}
 
-// The display object alone, until the Gfx layer starts the whole display.
-int32_t LinkGfxInit() { return DDInit() == 0 ? 0 : 1; }
-void LinkGfxTerm() { DDTerm(); }
-bool LinkGfxRestore() { return true; }
-void LinkGfxRedrawOverlays() {}
-// The client area as the window reports it, until the Gfx layer keeps it.
-void LinkGfxUpdateClientRect() { Gfx.clientRect = DxWindowClientRect(kDxMainWindow); }
-bool LinkGfxDesktopDepthOk() { return true; }
-bool LinkGfxDesktopSizeOk() { return true; }
-bool LinkGfxFullScreenMode(uint32_t, uint32_t, uint32_t, uint32_t) { return false; }
-bool LinkGfxWindowMode() { return false; }
-void LinkGfxSetViewport(int, int) {}
-void LinkGfxBlitBackToFront() {}
+int32_t LinkGfxInit() { return static_cast<int32_t>(GfxInit()); }
+void LinkGfxTerm() { GfxTerm(); }
+bool LinkGfxRestore() { return GfxRestore() != 0; }
+void LinkGfxRedrawOverlays() { GfxRedrawOverlays(); }
+void LinkGfxUpdateClientRect() { GfxUpdateClientRect(); }
+bool LinkGfxDesktopDepthOk() { return GfxDesktopDepthOk() != 0; }
+bool LinkGfxDesktopSizeOk() { return GfxDesktopSizeOk() != 0; }
+bool LinkGfxFullScreenMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t refreshHz) {
+  return GfxFullScreenMode(width, height, bitsPerPixel, refreshHz) != 0;
+}
+bool LinkGfxWindowMode() { return GfxWindowMode() != 0; }
+void LinkGfxSetViewport(int updateView, int noOffset) { GfxSetViewport(updateView, noOffset); }
+void LinkGfxBlitBackToFront() { GfxBlitBackToFront(); }
 void LinkHudUpdate() {}
 void LinkHudDrawPlayers() {}
 void LinkHudSetSideNames() {}
@@ -50,10 +41,12 @@ void LinkHudSetColors() {}
 void LinkHudLoadStrings() {}
 void LinkHudFreeBitmaps() {}
 int32_t LinkHudRequiredWidth() { return 0; }
-void LinkFontInit() {}
-void LinkFontCreateStatus(int32_t) {}
-void LinkFontApplyStatus(uintptr_t, intptr_t) {}
-void LinkFontApplyChat(intptr_t) {}
+void LinkFontInit() { FontInit(); }
+void LinkFontCreateStatus(int32_t width) { FontCreateStatus(width); }
+void LinkFontApplyStatus(uintptr_t widen, intptr_t choice) {
+  FontApplyStatus(static_cast<int32_t>(widen), reinterpret_cast<const GdiLogFont*>(choice));
+}
+void LinkFontApplyChat(intptr_t choice) { FontApplyChat(reinterpret_cast<const GdiLogFont*>(choice)); }
 void LinkChatInit() {}
 void LinkChatTerm() {}
 void LinkChatDraw() {}
@@ -62,11 +55,18 @@ void LinkChatClose() {}
 void LinkChatOnChar(intptr_t, uint32_t) {}
 void LinkChatRelayout() {}
 void LinkChatRedrawIfOpen() {}
-bool LinkShowPicture(const char*) { return false; }
+// The pictures are made with the other data, so they are read from the install folder.
+bool LinkShowPicture(const char* fileName) {
+  BmpImage image;
+  if (!BmpLoadFile(AppInstallDir / fileName, &image)) return false;
+  if (ViewState.bitDepth < 9) BmpReserveSystemColors(&image);
+  BmpDrawCentered(&image);
+  return true;
+}
 
-bool LinkDrvAttach() { return true; }
-void LinkDrvDetach() {}
-int32_t LinkSceneLoad(const char*) { return 0; }
+bool LinkDrvAttach() { return DrvAttach(Gfx.mode.bitsPerPixel) != nullptr; }
+void LinkDrvDetach() { DrvDetach(); }
+int32_t LinkSceneLoad(const char* path) { return SceneLoad(path); }
 void LinkSceneRenderFrame() {}
 void LinkSceneRepaintFrame() {}
 void LinkSceneSetDrawBallMode(int) {}
@@ -78,10 +78,18 @@ void LinkSceneLoadCueModel() {}
 void LinkDrawBallFreeTextures() {}
 bool LinkDirect3DScene() { return false; }
 
-DlgProcedure LinkDialogProc(uint16_t) { return DlgAcknowledgeProc; }
-void LinkDlgUpdateMenuBar() {}
+// The procedures the dialog layer has so far; the others answer as acknowledgements.
+DlgProcedure LinkDialogProc(uint16_t templateId) {
+  switch (templateId) {
+    case 181: return DlgLogonProc;
+    case 154: return DlgGameSetupProc;
+    case 153: case 213: case 216: case 327: case 364: case 366: return DlgDecisionProc;
+    default: return DlgAcknowledgeProc;
+  }
+}
+void LinkDlgUpdateMenuBar() { DlgUpdateMenuBar(); }
 bool LinkDlgSelectOpponent() { return true; }
-bool LinkDlgLogonSecondPlayer() { return true; }
+bool LinkDlgLogonSecondPlayer() { return DlgLogonSecondPlayer() > 0; }
 void LinkDlgCloseCallShot() {}
 
 void LinkCOThink(int32_t) {}
@@ -93,12 +101,36 @@ void LinkMovieOnActivate(uint32_t) {}
 void LinkMovieRequestStop() {}
 void LinkMovieTerm() {}
 
-void LinkApplyGameSetup() {}
+void LinkApplyGameSetup() {
+  RefMatch.playMode = static_cast<RefPlayMode>(GameSetup.playMode);
+  RefMatch.gameType = static_cast<RefGameType>(GameSetup.gameType);
+  RefMatch.eightBallRules = static_cast<RefEightBallRules>(GameSetup.eightBallRules);
+  RefMatch.game.race = static_cast<int16_t>(GameSetup.race);
+  RefMatch.game.pointsTarget = static_cast<int16_t>(GameSetup.pointsTarget);
+}
 void LinkSetSecondSideName(const char*) {}
 void LinkRenamePlayerSlot(int, const char*) {}
-uint8_t LinkReplayBlocked = 0;
 
-bool LinkBrowseFile(LinkBrowse, std::string&) { return false; }
+bool LinkBrowseFile(LinkBrowse kind, std::string& path) {
+  DlgFileRequest request;
+  if (kind == LinkBrowse::Scene) {
+    request.filters = {{"8-bit Scene Files (*_8.scn)", "*_8.scn"}, {"16-bit Scene Files (*_16.scn)", "*_16.scn"},
+                       {"Direct3D Scene Files (*_d3d.scn)", "*_d3d.scn"}};
+    request.folder = AppInstallDir;
+  } else if (kind == LinkBrowse::Open) {
+    request.filters = {{"Game, Trick Shot, Tournament Files (*.zdg; *.zdp; *.zdt)", "*.zdg;*.zdp;*.zdt"},
+                       {"Game Files (*.zdg)", "*.zdg"}, {"Trick Shot Files (*.zdp)", "*.zdp"},
+                       {"Tournament Files (*.zdt)", "*.zdt"}};
+    request.folder = AppUserDataDir();
+  } else {
+    request.save = true;
+    request.filters = {{"Game Files (*.zdg)", "*.zdg"}};
+    request.folder = AppUserDataDir();
+  }
+  if (!DlgBrowseFile(request)) return false;
+  path = request.chosen.string();
+  return true;
+}
 void LinkShowHelp(const char*) {}
 void LinkOpenVideoController() {}
 void LinkPostToVideoController(uint32_t) {}

@@ -8,23 +8,11 @@
 
 #include "ui/dlg_framework.h"
 
-// Play control's state machine and its helpers.
-extern int32_t LinkPlayState;  // PlayState
-int32_t LinkPlayStateStep(int32_t state, uint32_t key);
-void LinkPlayStatePush(int32_t state);
-int32_t LinkPlayStatePop(int32_t fallback);
-void LinkPlayBeginTurn();
-void LinkPlayEndOfShotStep();
-void LinkPlayResetAfterSceneLoad();
-void LinkCueReset();
-void LinkCamViewSwapIn();  // the overhead preset view, for a decision dialog
-void LinkCamViewSwapBack();
+// The camera's start-up and the two stored views.
 void LinkCamResetAfterSceneLoad();
 void LinkCamStoreUserView();       // the current camera as the momentary user view
 void LinkCamStoreAdversaryView();  // the current camera as the adversary shooting view
 void LinkSetShooterDistances(double ballRadii);
-bool LinkOverheadMoving();  // the overhead-move sub-state runs
-void LinkCamOverheadStep();
 
 // The display: Gfx layer, status panel, fonts, chat console.
 int32_t LinkGfxInit();  // 0 or an error code
@@ -86,7 +74,6 @@ extern int32_t LinkCallShotRequest;  // the call-shot request flag
 // The computer opponent and the movies.
 void LinkCOThink(int32_t mode);
 void LinkCOSelectPlayer();
-extern uint8_t LinkComputerShotPending;  // PlayControl.computerShotPending
 uint32_t LinkMovieStart(uint32_t id);    // the movie mode; 0 none
 uint32_t LinkMovieTick(uint32_t key);
 void LinkMovieCommand(uint32_t command);
@@ -100,7 +87,6 @@ void LinkApplyGameSetup();
 void LinkSetSecondSideName(const char* name);
 // A slot's player record gets a new name.
 void LinkRenamePlayerSlot(int slot, const char* name);
-extern uint8_t LinkReplayBlocked;  // PlayControl.replayBlocked
 
 // The file browser and the help viewer.
 enum class LinkBrowse : uint8_t { Open, Save, Scene };

@@ -8,6 +8,7 @@
 #include "physics/clock.h"
 #include "physics/motion.h"
 #include "physics/shot_control.h"
+#include "play/camera_moves.h"
 #include "play/keyboard.h"
 #include "play/keymap.h"
 #include "play/play_control.h"
@@ -37,6 +38,7 @@ bool DeadlinePassed(uint32_t now, uint32_t deadline) { return static_cast<int32_
 void GameLoopReset() {
   GameLoop.quitRequested = 0;
   GameLoop.movieMode = 0;
+  GameLoop.playState = 0;
   GameLoop.key = 0;
   GameLoop.prevButtons = 0;
   GameLoop.endOfShotPending = false;
@@ -72,7 +74,7 @@ uint32_t GamePeekMessages() {
 }
 
 void GameReadInput() {
-  uint32_t buttons = LinkPlayState == kPlayStateStroke ? MouseReadStroke(MouseDelta) : MouseRead(MouseDelta);
+  uint32_t buttons = GameLoop.playState == PS_STROKE ? MouseReadStroke(MouseDelta) : MouseRead(MouseDelta);
   if (PlayControl.dropMouse) {
     MouseDelta = MouseMotion{};
     buttons = 0;
@@ -107,8 +109,8 @@ void GameReadInput() {
 
 uint32_t GameEndAttractDemo() {
   if (!RefMatch.bothComputers) return 0;
-  if (LinkComputerShotPending) {
-    LinkComputerShotPending = 0;
+  if (PlayControl.computerShotPending) {
+    PlayControl.computerShotPending = 0;
     LinkCOThink(2);
     PlayControl.redraw = 1;
   }
@@ -138,7 +140,7 @@ bool GameMainLoopPass() {
     GameLoop.movieMode = LinkMovieTick(GameLoop.key);
     return true;
   }
-  LinkPlayState = LinkPlayStateStep(LinkPlayState, GameLoop.key);
+  GameLoop.playState = PlayStateStep(GameLoop.playState, GameLoop.key);
   const bool shot = PhysShot.mode != kShotIdle;
   if (shot) {
     if (PhysShot.mode == kShotPlay) PhysShotSimulate();
@@ -146,10 +148,10 @@ bool GameMainLoopPass() {
     if (PhysShot.mode == kShotIdle) GameLoop.endOfShotPending = true;
   } else if (GameLoop.endOfShotPending) {
     GameLoop.endOfShotPending = false;
-    LinkPlayEndOfShotStep();
+    PlayEndOfShotStep(1);
   }
-  if (LinkOverheadMoving()) {
-    LinkCamOverheadStep();
+  if (CamMoves.overheadStep != 0) {
+    CamOverheadStep();
     PlayControl.redraw = 1;
   }
   LinkChatDraw();

@@ -16,11 +16,10 @@ extern std::atomic<uint32_t> GameInitialised;
 // The default scene file of each kind (8-bit, 16-bit, Direct3D); empty until the game has built them.
 extern std::array<std::string, 3> GameDefaultScenePaths;
 
-inline constexpr int32_t kPlayStateStroke = 9;
-
 struct GameLoopState {
   std::atomic<uint32_t> quitRequested{0};  // GameQuitRequested
   uint32_t movieMode = 0;                  // GameMovieMode
+  uint32_t playState = 0;                  // PlayState, stepped once per pass
   uint32_t key = 0;                        // GameKey: the frame's key code; mouse buttons as 0x2000..0x4000
   int32_t prevButtons = 0;                 // GamePrevButtons
   bool endOfShotPending = false;

@@ -22,6 +22,7 @@
 #include "platform/window_messages.h"
 #include "play/di_devices.h"
 #include "play/keyboard.h"
+#include "play/cue_pose.h"
 #include "play/keymap.h"
 #include "play/play_control.h"
 #include "referee/ball_masks.h"
@@ -33,12 +34,6 @@
 #include "ui/player_db.h"
 
 namespace {
-constexpr int32_t kStateTurn = 3;         // the shooter's turn begins
-constexpr int32_t kStateKibitz = 32;
-constexpr int32_t kStateParked = 34;      // a decision dialog is up
-constexpr int32_t kStateViewEnter = 1;
-constexpr int32_t kStateWatch = 27;
-constexpr int32_t kStateUndoEnter = 12;
 constexpr uint8_t kRuleBallInHand = 0x06;  // ball in hand, behind the head string
 constexpr uint32_t kDialogSceneError = 167, kDialogNeedsDirect3D = 308, kDialog8Bit = 309, kDialog16Bit = 328;
 
@@ -52,33 +47,37 @@ bool PlayInputActive() {
 }
 
 
+uint32_t& State() { return GameLoop.playState; }
+
+void NewTurn() { State() = PlayStateOnNewTurn(State()); }
+
 void StopComputer() {
-  if (!LinkComputerShotPending) return;
-  LinkComputerShotPending = 0;
+  if (!PlayControl.computerShotPending) return;
+  PlayControl.computerShotPending = 0;
   LinkCOThink(2);
 }
 
 void ReRackAndBeginTurn() {
   StopComputer();
   RefRackForGameType(RefMatch.gameType);
-  LinkPlayBeginTurn();
-  LinkPlayState = kStateTurn;
+  PlayBeginTurn();
+  NewTurn();
 }
 
 void StartMatch() {
-  LinkReplayBlocked = 1;
+  PlayControl.replayBlocked = 1;
   const bool inputWasOn = PlayInputActive();
   if (inputWasOn) PlayInputSetActive(0);
   LinkApplyGameSetup();
   RefStartMatch();
   RefRackForGameType(RefMatch.gameType);
   if (RefMatch.playMode == kRefVsComputer) LinkCOSelectPlayer();
-  LinkPlayState = kStateTurn;
-  LinkComputerShotPending = 0;
+  NewTurn();
+  PlayControl.computerShotPending = 0;
   LinkDlgUpdateMenuBar();
   if (inputWasOn) PlayInputSetActive(1);
-  LinkCueReset();
-  LinkPlayBeginTurn();
+  CueReset();
+  PlayBeginTurn();
 }
 
 void PlayerNames(const GamePlayerNames& names) {
@@ -100,17 +99,17 @@ void LoadFile(uintptr_t restoreOnly, intptr_t l) {
   const auto path = TakePath(l);
   StopComputer();
   if (restoreOnly == 0) {
-    if (GameFileLoad(path ? *path : std::filesystem::path()) != 0) LinkReplayBlocked = 0;
+    if (GameFileLoad(path ? *path : std::filesystem::path()) != 0) PlayControl.replayBlocked = 0;
     else if (PlayerSlotId(0) == -1) GameAskLogon();
   } else {
-    LinkReplayBlocked = 0;
+    PlayControl.replayBlocked = 0;
   }
   RefRestoreSnapshot();
-  LinkComputerShotPending = 0;
-  LinkPlayBeginTurn();
+  PlayControl.computerShotPending = 0;
+  PlayBeginTurn();
   const bool computerToShoot = RefMatch.playMode == kRefVsComputer && RefMatch.game.player == 1;
-  LinkPlayStatePush(computerToShoot ? kStateWatch : kStateViewEnter);
-  LinkPlayState = kStateUndoEnter;
+  PlayStatePush(computerToShoot ? PS_WATCH : PS_VIEW_ENTER);
+  State() = PS_UNDO_ENTER;
 }
 
 void LoadScene(intptr_t l) {
@@ -201,8 +200,7 @@ void Init(const QueueMessage& m) {
     AppPostWindowMessage(WM_USER_TERM, 0, 0);
     return;
   }
-  LinkPlayState = 0;
-  LinkPlayState = LinkPlayStateStep(0, 0);
+  State() = PlayStateStep(0, 0);
   GameInitialised = 1;
   if (m.l != 0) {
     LinkHudUpdate();
@@ -230,7 +228,7 @@ void Dispatch(const QueueMessage& m) {
       // An exit asked before the game was up still ends the program, and a start-up queued behind it is dropped.
       const bool wasUp = GameInitialised != 0;
       GameLoop.exiting = true;
-      GameShowExitScreen();
+      if (m.w == 0) GameShowExitScreen();
       GameTerm();
       Prefs.gameRunning = 0;
       if (!wasUp) {
@@ -257,7 +255,7 @@ void Dispatch(const QueueMessage& m) {
         std::memcpy(present.data(), reinterpret_cast<const void*>(m.l), present.size());
         RefEditBallPresence(present);
       }
-      if (LinkPlayState == 6) LinkPlayState = 5;
+      if (State() == PS_MOVE) State() = PS_MOVE_ENTER;
       break;
     case GM_PREFERENCES: Preferences(m.l); break;
     case GM_QUIT_MATCH:
@@ -265,12 +263,12 @@ void Dispatch(const QueueMessage& m) {
       break;
     case GM_CHANGE_TURN:
       RefPassTurn();
-      LinkPlayState = kStateTurn;
+      NewTurn();
       break;
-    case GM_KIBITZ: LinkPlayState = kStateKibitz; break;
+    case GM_KIBITZ: State() = PS_KIBITZ_ENTER; break;
     case GM_MISCALL:
       RefMiscall();
-      LinkPlayState = kStateTurn;
+      NewTurn();
       break;
     case GM_DRAW_GAME:
       if (RefDrawGame()) ReRackAndBeginTurn();
@@ -284,7 +282,7 @@ void Dispatch(const QueueMessage& m) {
     case GM_LOAD_FILE: LoadFile(m.w, m.l); break;
     case GM_DEMO:
       RefStartAttractDemo();
-      LinkPlayState = kStateTurn;
+      NewTurn();
       break;
     case GM_KEYMAP_APPLY: KeyMapApplyEdit(); break;
     case GM_KEYMAP_LISTEN: {
@@ -299,14 +297,14 @@ void Dispatch(const QueueMessage& m) {
     case GM_TABLE_OPTIONS: LinkSceneApplyTableOption(); break;
     case GM_RERACK:
       RefRackForGameType(RefMatch.gameType);
-      LinkPlayState = kStateTurn;
+      NewTurn();
       break;
     case GM_SPOT_BALLS: RefSpotBallsForGame(); break;
     case GM_BALL_IN_HAND:
       RefMatch.game.flags = kRuleBallInHand;
-      LinkPlayState = kStateTurn;
+      NewTurn();
       break;
-    case GM_SET_STATE: LinkPlayState = static_cast<int32_t>(m.l); break;
+    case GM_SET_STATE: State() = PlayStateOnSetState(State(), m.l); break;
     case GM_PUSH_OUT: RefTogglePushOut(); break;
     case GM_CALLED_SAFETY: RefToggleCalledSafety(); break;
     case GM_CALL_SHOT_RESULT: DebugTrace(1, "GM_CALL_SHOT_RESULT %ld", static_cast<long>(m.l)); break;
@@ -326,7 +324,7 @@ void Dispatch(const QueueMessage& m) {
     case GM_LOAD_SCENE: LoadScene(m.l); break;
     case GM_CUE_BALL_IN_KITCHEN:
       RefPlaceCueBallInKitchen();
-      LinkPlayState = kStateTurn;
+      NewTurn();
       RefMatch.game.flags |= kRuleBallInHand;
       break;
     case GM_CHAT_CHAR: LinkChatOnChar(m.l, static_cast<uint32_t>(m.w & 0xFFFF)); break;
@@ -338,16 +336,7 @@ void Dispatch(const QueueMessage& m) {
       GameResumeHook();
       AppPostGameMessage(GM_LOAD_FILE, 1, 0);
       break;
-    case GM_DIALOG_OPEN:
-      if (m.w != 0) {
-        LinkPlayStatePush(LinkPlayState);
-        LinkPlayState = kStateParked;
-        LinkCamViewSwapIn();
-      } else {
-        LinkCamViewSwapBack();
-        LinkPlayState = LinkPlayStatePop(kStateTurn);
-      }
-      break;
+    case GM_DIALOG_OPEN: State() = PlayStateOnDialogOpen(State(), m.w != 0 ? 1 : 0); break;
     case WM_MOVE: case WM_SIZE: WindowMoved(); break;
     case WM_ACTIVATE: DDRestorePalette(); break;
     case WM_PAINT: GamePaint(); break;

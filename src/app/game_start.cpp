@@ -24,6 +24,7 @@
 #include "platform/time.h"
 #include "platform/ui_frame.h"
 #include "play/keyboard.h"
+#include "play/play_control.h"
 #include "referee/match_state.h"
 #include "referee/racks.h"
 #include "ui/player_db.h"
@@ -63,7 +64,7 @@ void GameStartReset() {
   GameStart.logonPending = false;
   GameStart.allocationLimit = SIZE_MAX;
   GameStart.splashShowMs = 3000;
-  GameStart.exitScreenMaxMs = 30000;
+  GameStart.exitScreenMaxMs = 10000;
   GameStart.lastChar = 0;
 }
 
@@ -159,7 +160,7 @@ uint32_t GameInit() {
   LinkCamResetAfterSceneLoad();
   RefInitDefaults();
   KeyEndChatInput();
-  LinkPlayResetAfterSceneLoad();
+  PlayResetAfterSceneLoad();
   PrefApplyMusic();
   LinkChatInit();
   LinkSetShooterDistances(kShooterDistanceBallRadii);
@@ -249,6 +250,7 @@ void GameAfterLogon() {
   AppSetUIPaused(0);
   PlayInputSetActive(1);
   Prefs.playerName = PlayerSlotId(0) != -1 ? PlayerSlotName(0) : std::string();
+  DebugTrace(1, "Logged on: \"%s\"", Prefs.playerName.c_str());
   LinkHudSetSideNames();
   HudDirtyAll();
   if (Prefs.gameRunning == 1) AppPostWindowMessage(WM_USER_OFFER_RESTORE, 0, 0);

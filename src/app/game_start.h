@@ -28,7 +28,7 @@ struct GameStartState {
   bool logonPending = false;   // a logon dialog has been asked for and not answered
   size_t allocationLimit = SIZE_MAX;  // tests: buffers above this many bytes in all cannot be had
   uint32_t splashShowMs = 3000;
-  uint32_t exitScreenMaxMs = 30000;  // the exit screen also ends by itself after this long
+  uint32_t exitScreenMaxMs = 10000;  // the exit screen also ends by itself after this long
   std::atomic<uint32_t> lastChar{0};  // AppLastChar: the last character typed, written by the UI thread
 };
 extern GameStartState GameStart;

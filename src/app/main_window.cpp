@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "app/app_main.h"
 #include "app/display_modes.h"
@@ -23,10 +24,13 @@
 #include "platform/window_messages.h"
 #include "play/keyboard.h"
 #include "play/keymap.h"
+#include "play/play_control.h"
 #include "referee/ball_masks.h"
 #include "render/renderer_binding.h"
 #include "referee/match_state.h"
 #include "resources/string_table.h"
+#include "platform/dialog.h"
+#include "ui/dlg_game_setup.h"
 #include "ui/player_db.h"
 
 AppWindowState AppWindow;
@@ -224,8 +228,7 @@ bool FullScreenNow() { return GameFullScreen(); }
 void Logon() {
   Dialog(181, LinkDialogProc(181));
   // Quitting the first logon ends the program the normal way, so the game thread saves and stops first.
-  if (AppWindow.quitPosted && PlayerSlotId(0) == -1) {
-    AppWindow.quitPosted = false;
+  if (std::exchange(AppWindow.logonQuit, false)) {
     AppPostGameMessage(GM_EXIT, 0, 0);
     return;
   }
@@ -291,6 +294,7 @@ void AppWindowReset() {
   AppWindow.windowCreating = false;
   AppWindow.videoControllerOpen = false;
   AppWindow.quitPosted = false;
+  AppWindow.logonQuit = false;
   AppWindow.modalDepth = 0;
   AppWindow.popups.fill(kMenuNone);
 }
@@ -398,12 +402,12 @@ int32_t AppNewGame() {
   for (;;) {
     result = Dialog(154, LinkDialogProc(154));
     if (result < 1) break;
-    if (LinkComputerShotPending) {
-      LinkComputerShotPending = 0;
+    if (PlayControl.computerShotPending) {
+      PlayControl.computerShotPending = 0;
       LinkCOThink(2);
     }
     AppPostGameMessage(GM_TABLE_OPTIONS, 0, 0);
-    const RefPlayMode mode = RefMatch.playMode;
+    const auto mode = static_cast<RefPlayMode>(GameSetup.playMode);
     bool chosen = true;
     if (mode == kRefVsComputer && !RefMatch.bothComputers) {
       chosen = LinkDlgSelectOpponent();
@@ -426,7 +430,11 @@ int32_t AppNewGame() {
   return result;
 }
 
-void AppPostQuit() { AppWindow.quitPosted = true; }
+// The loops end once the queue is empty; dialogs still open end with it, as their own loops would.
+void AppPostQuit() {
+  AppWindow.quitPosted = true;
+  for (DlgWindow* dialog : DlgRuntime.open) DlgEnd(dialog, 0);
+}
 
 intptr_t AppWndProc(uint32_t message, uintptr_t w, intptr_t l) {
   switch (message) {
@@ -444,9 +452,11 @@ intptr_t AppWndProc(uint32_t message, uintptr_t w, intptr_t l) {
       else AppPostGameMessage(WM_PAINT, 0, 0);
       return 0;
     case WM_CLOSE: {
-      const uint32_t r = AppConfirmExit();
+      // Asked by the system, the program ends without asking and without the exit screen.
+      const bool system = l == kCloseWithoutAsking;
+      const uint32_t r = system ? 1 : AppConfirmExit();
       AppResumePending = r;
-      if (r) AppPostGameMessage(GM_EXIT, 0, 0);
+      if (r) AppPostGameMessage(GM_EXIT, system ? 1 : 0, 0);
       else if (!AppHalted) AppResumePending = 1;
       return 0;
     }

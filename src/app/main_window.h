@@ -27,6 +27,7 @@ struct AppWindowState {
   bool windowCreating = false;           // AppWindowCreating
   bool videoControllerOpen = false;      // AppVideoController
   bool quitPosted = false;               // PostQuitMessage: the loops end once the queue is empty
+  bool logonQuit = false;                // the first logon's Quit was chosen
   int modalDepth = 0;                    // nested modal loops running now
   std::array<MenuHandle, 5> popups{};    // File, Options, Preferences, Videos, Help
 };

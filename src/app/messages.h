@@ -13,7 +13,7 @@ enum GameMessage : uint32_t {
   GM_FULL_SCREEN = 0x802,
   GM_THREAD_STARTED = 0x803,  // posted to the main window by the game thread
   GM_INIT_DISPLAY = 0x804,
-  GM_EXIT = 0x805,
+  GM_EXIT = 0x805,  // w 1: the system asked; no exit screen
   GM_SPLASH = 0x806,
   GM_INIT = 0x807,
   GM_LOGGED_ON = 0x808,

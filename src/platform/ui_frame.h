@@ -11,7 +11,6 @@
 
 using UiMessageSink = void (*)(uint32_t message, uintptr_t w, intptr_t l);
 using UiPopupHandler = void (*)(MenuHandle popup);  // a popup is about to open: set its items
-using UiDrawer = void (*)();                        // "draw yourself now", inside the frame
 
 struct UiFrameState {
   UiMessageSink sink = nullptr;
@@ -27,7 +26,8 @@ extern UiFrameState UiFrame;
 // After WindowHostOpen: hooks the window host's events and overlay.
 bool UiFrameOpen(UiMessageSink sink, UiPopupHandler onPopup);
 void UiFrameClose();
-void UiAddDrawer(UiDrawer draw);
+// After each turn's frame: what the user did in it reaches the dialogs (which may open nested loops).
+void UiFrameFinish();
 void UiSetUserHasInput(bool on);
 void UiSetCursorHidden(bool hidden);
 void UiSetFullScreenMenu(bool fullScreen);

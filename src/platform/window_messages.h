@@ -38,6 +38,7 @@ inline constexpr uint32_t WM_QUERYNEWPALETTE = 0x030F;
 inline constexpr uint32_t WM_USER = 0x0400;
 
 inline constexpr uintptr_t kSizeMinimized = 1;  // WM_SIZE's w when the window was minimised
+inline constexpr intptr_t kCloseWithoutAsking = 1;  // WM_CLOSE's l when the system asks the program to end
 
 inline constexpr uint32_t VK_BACK = 0x08;
 inline constexpr uint32_t VK_TAB = 0x09;

@@ -9,6 +9,7 @@
 #include "app/game_start.h"
 #include "app/messages.h"
 #include "physics/shot_control.h"
+#include "render/view.h"
 #include "platform/headless/fake_time.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/input_feed.h"
@@ -36,7 +37,7 @@ class GameThreadTest : public ::testing::Test {
     KeyMapInit();
     FakeTimeSetMs(10000);
     PlayInputInit();
-    LinkPlayState = 0;
+    GameLoop.playState = 0;
     AppShell.gameThreadRunning = true;
     scripted = std::make_unique<ScriptedUI>();
   }
@@ -64,7 +65,7 @@ TEST_F(GameThreadTest, StateMessages) {
   struct Case {
     uint32_t message;
     intptr_t l;
-    int32_t stateBefore, stateAfter;
+    uint32_t stateBefore, stateAfter;
   };
   const std::vector<Case> cases = {
       {GM_KIBITZ, 0, 0, 32},       {GM_CHANGE_TURN, 0, 0, 3}, {GM_SET_STATE, 17, 0, 17},
@@ -74,9 +75,9 @@ TEST_F(GameThreadTest, StateMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    LinkPlayState = c.stateBefore;
+    GameLoop.playState = c.stateBefore;
     Handle(c.message, 0, c.l);
-    EXPECT_EQ(LinkPlayState, c.stateAfter);
+    EXPECT_EQ(GameLoop.playState, c.stateAfter);
   }
 }
 
@@ -84,18 +85,18 @@ TEST_F(GameThreadTest, BallInHandReplacesTheRuleFlagsAndTheKitchenAddsToThem) {
   RefMatch.game.flags = 0xF9;
   Handle(GM_BALL_IN_HAND);
   EXPECT_EQ(RefMatch.game.flags, 0x06);
-  EXPECT_EQ(LinkPlayState, 3);
+  EXPECT_EQ(GameLoop.playState, PS_AIM_ENTER);
   RefMatch.game.flags = 0xF1;
   Handle(GM_CUE_BALL_IN_KITCHEN);
   EXPECT_EQ(RefMatch.game.flags, 0xF7);
 }
 
 TEST_F(GameThreadTest, DialogOpenAndClosedReturnsToTheStateBefore) {
-  LinkPlayState = 4;
+  GameLoop.playState = 4;
   Handle(GM_DIALOG_OPEN, 1);
-  EXPECT_EQ(LinkPlayState, 34);
+  EXPECT_EQ(GameLoop.playState, 34u);
   Handle(GM_DIALOG_OPEN, 0);
-  EXPECT_EQ(LinkPlayState, 4);
+  EXPECT_EQ(GameLoop.playState, 4u);
 }
 
 TEST_F(GameThreadTest, KeymapListenSetsTheFlag) {
@@ -132,7 +133,8 @@ TEST_F(GameThreadTest, FailedStartUpFreesWhatItMadeAsksToEndAndDoesNotSignal) {
 }
 
 TEST_F(GameThreadTest, StartUpAsksForTheLogonOnceAndTearDownEndsWithTerm) {
-  GameStart.allocationLimit = SIZE_MAX;
+  AppInstallDir = ZANDREL_DATA_DIR;  // the built scene files
+  ViewState.bitDepth = 8;
   Handle(GM_INIT);
   ASSERT_EQ(GameInitialised.load(), 1u);
   EXPECT_EQ(WindowMessages(), std::vector<uint32_t>{WM_USER_LOGON});
@@ -150,6 +152,18 @@ TEST_F(GameThreadTest, StartUpAsksForTheLogonOnceAndTearDownEndsWithTerm) {
   EXPECT_EQ(Prefs.gameRunning, 0);
   EXPECT_EQ(WindowMessages(), std::vector<uint32_t>{WM_USER_TERM});
   for (const auto& buffer : GameStart.buffers) EXPECT_EQ(buffer, nullptr);
+}
+
+TEST_F(GameThreadTest, NoSceneFileIsFatalAndEndsTheProgram) {
+  AppInstallDir = "/nonexistent/zandrel2";
+  Prefs.sceneFiles[kPrefScene8Bit] = "/nonexistent/also.scn";
+  Handle(GM_INIT);
+  EXPECT_EQ(GameInitialised.load(), 0u);
+  ASSERT_EQ(scripted->boxes.size(), 1u);
+  EXPECT_EQ(scripted->boxes[0].textId, kGameMsgNoScene);
+  // The stored value fell back to the default of its kind before that failed too.
+  EXPECT_EQ(Prefs.sceneFiles[kPrefScene8Bit], "/nonexistent/zandrel2/backroom_8.scn");
+  EXPECT_EQ(WindowMessages(), std::vector<uint32_t>{WM_USER_TERM});
 }
 
 TEST_F(GameThreadTest, ExitBeforeStartUpStillEndsTheProgramAndDropsTheStartUp) {
@@ -170,16 +184,15 @@ TEST_F(GameThreadTest, PassBeforeStartUpOnlyHandlesMessages) {
   ScriptedInputQueue({ScriptedKey(10000, 0x1E, true)});
   ScriptedInputRunTo(10000);
   EXPECT_TRUE(GameMainLoopPass());
-  EXPECT_EQ(LinkPlayState, 32);
+  EXPECT_EQ(GameLoop.playState, 32u);
   EXPECT_EQ(GameLoop.key, 0u);
 }
 
 TEST_F(GameThreadTest, QuitEndsTheLoopAtTheNextPass) {
-  GameInitialised = 1;
   AppPostGameMessage(GM_QUIT, 0, 0);
   AppPostGameMessage(GM_KIBITZ, 0, 0);  // behind the quit, still handled in that pump
   GameMainLoopPass();
-  EXPECT_EQ(LinkPlayState, 32);
+  EXPECT_EQ(GameLoop.playState, 32u);
   EXPECT_FALSE(GameMainLoopPass());
   GameMainLoop();  // returns at once
 }

@@ -198,9 +198,10 @@ TEST_F(MainWindowTest, LogonAnswersWithLoggedOnAndItsQuitExitsCleanly) {
   AppWndProc(WM_USER_LOGON, 0, 0);
   EXPECT_EQ(GameMessages(), (std::vector<Posted>{{GM_LOGGED_ON, 0}}));
   // Quit in the first logon: the game thread saves and stops through the normal exit.
-  ui().during = [] { AppPostQuit(); };
+  ui().during = [] { AppWindow.logonQuit = true; };
   AppWndProc(WM_USER_LOGON, 0, 0);
   EXPECT_EQ(GameMessages(), (std::vector<Posted>{{GM_EXIT, 0}}));
+  EXPECT_FALSE(AppWindow.logonQuit);
   EXPECT_FALSE(AppWindow.quitPosted);
 }
 

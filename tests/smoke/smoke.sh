@@ -53,18 +53,23 @@ wait_for "dialog 181 shown" 300 || fail "the logon dialog did not appear"
 window=$(xdotool search --sync --name "Zandrel 2" | head -n1)
 [ -n "$window" ] || fail "no window"
 xdotool windowfocus --sync "$window" 2>/dev/null
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.4; }
 sleep 0.3
-xdotool key Escape      # leave the logon
-sleep 0.5
+click 448 210           # New User
+click 353 215           # its name field
+xdotool type --delay 40 Smoke
+sleep 0.2
+click 261 274           # OK: the new player is logged on
+wait_for 'Logged on: "Smoke"' 50 || fail "the new player was not logged on"
 xdotool key Escape      # the game hands control to the menus
 sleep 0.5
 xdotool key alt+f
 sleep 0.3
 xdotool key x           # File, Exit
-if wait_for "dialog 159 shown" 50; then
-  sleep 0.3
-  xdotool key Return    # yes, exit
-fi
+wait_for "dialog 159 shown" 50 || fail "Exit did not ask for confirmation"
+sleep 0.3
+xdotool key Return      # yes, exit
 for _ in $(seq 100); do   # the exit screen ends on a key
   kill -0 "$pid" 2>/dev/null || break
   xdotool key space 2>/dev/null
@@ -76,4 +81,5 @@ status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 grep -aq "WM_USER_TERM received" "$work/log" || fail "the game thread did not end through its normal shutdown"
-echo "smoke test passed: logon shown, exit through the menu, clean end"
+[ -s "$work/data/zandrel2/players.sts" ] || fail "the player file was not saved"
+echo "smoke test passed: a new player logged on, exit through the menu, player file saved, clean end"

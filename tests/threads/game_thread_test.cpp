@@ -20,7 +20,7 @@ bool WaitForWindowMessage(uint32_t wanted, uint32_t ms) {
 TEST(GameThreadCrossThread, StartsHandlesMessagesAndQuits) {
   ResetShellWorld();
   GameLoopReset();
-  LinkPlayState = 0;
+  GameLoop.playState = 0;
   AppShell.gameThreadRunning = true;
   PlatformThread thread;
   int result = 0;
@@ -33,7 +33,7 @@ TEST(GameThreadCrossThread, StartsHandlesMessagesAndQuits) {
   ASSERT_EQ(AppPostGameMessage(GM_QUIT, 0, 0), 1);
   ASSERT_TRUE(ThreadWaitExitMs(thread, 2000));
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(LinkPlayState, 21);
+  EXPECT_EQ(GameLoop.playState, 21u);
   GameLoopReset();
   ResetShellWorld();
 }

@@ -11,7 +11,7 @@ bool UiFrameOpen(UiMessageSink sink, UiPopupHandler onPopup) {
   return true;
 }
 void UiFrameClose() { UiFrame = UiFrameState{}; }
-void UiAddDrawer(UiDrawer) {}
+void UiFrameFinish() {}
 void UiSetUserHasInput(bool on) { UiFrame.userHasInput = on; }
 void UiSetCursorHidden(bool hidden) { UiFrame.cursorHidden = hidden; }
 void UiSetFullScreenMenu(bool fullScreen) { UiFrame.fullScreenMenu = fullScreen; }

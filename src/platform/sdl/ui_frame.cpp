@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/dialog_view.h"
 #include "platform/sdl/window_host_sdl.h"
 #include "platform/ui_box.h"
 #include "platform/window_messages.h"
@@ -18,7 +19,6 @@ UiFrameState UiFrame;
 namespace {
 struct SdlUi {
   bool open = false;
-  std::vector<UiDrawer> drawers;
   bool dropping = false;     // inside a drop: only its first file counts
   bool droppedOne = false;
   char mnemonic = 0;         // a letter typed for the menus this frame ('\0' none)
@@ -118,6 +118,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
   RecordPlacement();
   switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED: Post(WM_PAINT, 0, 0); break;
+    case SDL_WINDOWEVENT_CLOSE: Post(WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_MOVED: Post(WM_MOVE, 0, (static_cast<intptr_t>(e.data2) << 16) | (e.data1 & 0xFFFF)); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: Post(WM_SIZE, UiWindowMaximised() ? 2 : 0, 0); break;
     case SDL_WINDOWEVENT_MINIMIZED: Post(WM_SIZE, kSizeMinimized, 0); break;
@@ -167,7 +168,8 @@ void OnEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: case SDL_KEYUP: TranslateKey(event.key); break;
     case SDL_TEXTINPUT: TranslateText(event.text.text); break;
     case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
-    case SDL_QUIT: Post(WM_CLOSE, 0, 0); break;
+    // The window's close box asks; a quit from outside (a signal) ends without asking.
+    case SDL_QUIT: Post(WM_CLOSE, 0, kCloseWithoutAsking); break;
     case SDL_DROPBEGIN: case SDL_DROPFILE: case SDL_DROPCOMPLETE: case SDL_DROPTEXT: TranslateDrop(event.drop); break;
     default: break;
   }
@@ -285,7 +287,7 @@ void DrawOverlay(SDL_Renderer*) {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   DrawMenuBar();
-  for (UiDrawer draw : Ui.drawers) draw();
+  DlgViewDraw();
   DrawTopBox();
   Ui.mnemonic = 0;
   Ui.mnemonicWithAlt = false;
@@ -298,6 +300,7 @@ bool UiFrameOpen(UiMessageSink sink, UiPopupHandler onPopup) {
   UiFrame.sink = sink;
   UiFrame.onPopup = onPopup;
   if (Ui.open) return true;
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // the close box comes as its own event
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // nothing is written next to the program
@@ -321,13 +324,13 @@ void UiFrameClose() {
   ImGui_ImplSDLRenderer_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
-  std::vector<UiDrawer> drawers = std::move(Ui.drawers);
   Ui = SdlUi{};
-  Ui.drawers = std::move(drawers);
   UiFrame.sink = nullptr;
 }
 
-void UiAddDrawer(UiDrawer draw) { Ui.drawers.push_back(draw); }
+void UiFrameFinish() {
+  if (Ui.open) DlgViewDeliver();
+}
 
 void UiSetUserHasInput(bool on) { UiFrame.userHasInput = on; }
 
