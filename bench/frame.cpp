@@ -47,8 +47,6 @@ bool Start(uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
   RndCallSetPrimaryPalette(ColorLookup);
   AppActive = 1;
   // The play camera: behind the head string, looking down the table.
-  ViewState.projCentreX = static_cast<int32_t>(width / 2);
-  ViewState.projCentreY = static_cast<int32_t>(height / 2);
   ViewState.focal = width * 768.0 / 320.0 * 0.5;
   const Vec3 position{0, -14, -62}, target{0, 0, 10};
   Vec3 view = VecSub(target, position);
@@ -70,6 +68,11 @@ void Frame(benchmark::State& state, bool full) {
     state.SkipWithError("the display or the scene could not be set up");
     return;
   }
+  // The first frame lays the game view out between the status panel's bands; the projection is centred on it.
+  SceneFrame.fullRedraw = true;
+  SceneRenderFrame();
+  ViewState.projCentreX = Gfx.viewRect.width / 2;
+  ViewState.projCentreY = Gfx.viewRect.height / 2;
   SceneFrame.fullRedraw = true;
   SceneRenderFrame();
   RendererCalls.polygons = 0;
