@@ -1,13 +1,14 @@
 #include "ui/dlg_keymap.h"
 
+#include "app/game_loop.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "physics/trace.h"
+#include "platform/menu_model.h"
 #include "ui/dlg_framework.h"
 
 #include <string>
 
-std::atomic<uint32_t> KeyRemapListening{0};
 DlgRemapState DlgRemap;
 
 namespace {
@@ -38,7 +39,7 @@ void RewriteLine(DlgWindow* dialog, int action) {
 
 void Listen(bool on) {
   AppPostGameMessage(GM_KEYMAP_LISTEN, on ? 1 : 0, 0);
-  KeyRemapListening = on ? 1 : 0;
+  GameLoop.keyRemapListening = on ? 1 : 0;
 }
 
 // The key field is a capture field: typing never reaches it, only the keys shown here.
@@ -54,7 +55,8 @@ void Confirm(DlgWindow* dialog) {
   for (int i = 0; i < kKeyActionCount; ++i) {
     const KeyActionEntry& a = KeyActionTable.actions[static_cast<size_t>(i)];
     if (a.menuCommand >= 0)
-      DlgRemap.setMenuText(a.menuCommand, a.menuText + "\t" + KeyCodeToText(KeyActionTable.edit[static_cast<size_t>(i)]));
+      MenuSetText(static_cast<uint32_t>(a.menuCommand),
+                  a.menuText + "\t" + KeyCodeToText(KeyActionTable.edit[static_cast<size_t>(i)]));
   }
   AppShell.host.drawMenuBar();
   AppPostGameMessage(GM_KEYMAP_APPLY, 0, 0);
@@ -145,7 +147,7 @@ intptr_t DlgModifyKeyMapProc(DlgWindow* dialog, uint32_t message, uintptr_t w, i
     r.keyboardMode = true;
     DlgSetFocus(dialog, kKeyField);
   } else if (id == IDOK || id == IDCANCEL) {
-    KeyRemapListening = 0;
+    GameLoop.keyRemapListening = 0;
     if (id == IDOK) KeyActionTable.edit[static_cast<size_t>(r.action)] = r.pending;
     DlgEndRedraw(dialog, id == IDOK ? 1 : 0);
   } else {

@@ -6,22 +6,14 @@
 #include "platform/dialog.h"
 #include "play/keymap.h"
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
-
-// The remapper waits for a key: the game thread's input reader then sends every key it reads as
-// WM_USER_REMAP_KEY instead of playing it.
-extern std::atomic<uint32_t> KeyRemapListening;
 
 struct DlgRemapState {
   int action = 0;          // the action Modify Key Map changes
   KeyCode pending = 0;     // the key it will get
   bool keyboardMode = false;
   DlgWindow* captureWindow = nullptr;  // the open Modify Key Map dialog
-  // A menu item's text by its command; the menu bar owner fills it in.
-  std::function<void(int32_t command, const std::string& text)> setMenuText = [](int32_t, const std::string&) {};
 };
 extern DlgRemapState DlgRemap;
 
