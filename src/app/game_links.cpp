@@ -6,7 +6,12 @@
 #include "display/fonts.h"
 #include "display/gfx.h"
 #include "referee/match_state.h"
+#include "app/prefs.h"
+#include "play/camera_moves.h"
+#include "render/ball_pixels.h"
+#include "render/cue_model.h"
 #include "render/renderer_binding.h"
+#include "render/scene_post_load.h"
 #include "render/scene_file.h"
 #include "render/view.h"
 #include "ui/dlg_file_browser.h"
@@ -16,7 +21,10 @@
 
 int32_t LinkCallShotRequest = 0;
 
-void LinkCamResetAfterSceneLoad() {}
+void LinkCamResetAfterSceneLoad() {
+  CamResetAfterSceneLoad();
+  ViewRefresh();
+}
 void LinkCamStoreUserView() {}
 void LinkCamStoreAdversaryView() {}
 void LinkSetShooterDistances(double) {}
@@ -70,12 +78,12 @@ int32_t LinkSceneLoad(const char* path) { return SceneLoad(path); }
 void LinkSceneRenderFrame() {}
 void LinkSceneRepaintFrame() {}
 void LinkSceneSetDrawBallMode(int) {}
-void LinkSceneSetTableColour() {}
-void LinkSceneApplyTableOption() {}
-void LinkSceneBuildShadeRamps() {}
+void LinkSceneSetTableColour() { SceneSetTableColour(); }
+void LinkSceneApplyTableOption() { SceneApplyTableOption(static_cast<int32_t>(Prefs.tableChoice)); }
+void LinkSceneBuildShadeRamps() { SceneBuildShadeRamps(); }
 void LinkSceneSetTexCoords() {}
-void LinkSceneLoadCueModel() {}
-void LinkDrawBallFreeTextures() {}
+void LinkSceneLoadCueModel() { SceneLoadCueModel(); }
+void LinkDrawBallFreeTextures() { DrawBallFreeTextures(); }
 bool LinkDirect3DScene() { return false; }
 
 // The procedures the dialog layer has so far; the others answer as acknowledgements.

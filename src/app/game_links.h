@@ -8,7 +8,7 @@
 
 #include "ui/dlg_framework.h"
 
-// The camera's start-up and the two stored views.
+// The camera after a scene load, and the two stored views.
 void LinkCamResetAfterSceneLoad();
 void LinkCamStoreUserView();       // the current camera as the momentary user view
 void LinkCamStoreAdversaryView();  // the current camera as the adversary shooting view
