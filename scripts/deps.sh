@@ -3,7 +3,7 @@
 # As root it installs what is missing with apt-get; otherwise it prints the apt-get line and stops.
 zandrel_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-dejavu-core
+  libsdl2-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   libenet-dev
   xvfb xauth xdotool

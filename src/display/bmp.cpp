@@ -146,7 +146,8 @@ void BmpFitToGamePalette(BmpImage* image) {
     }
     fitted[static_cast<size_t>(i)] = static_cast<uint8_t>(bestIndex);
   }
-  for (int32_t i = 0; i < image->colours; ++i) image->rgb[static_cast<size_t>(i)] = GamePalette[fitted[static_cast<size_t>(i)]];
+  for (int32_t i = 0; i < image->colours; ++i)
+    image->rgb[static_cast<size_t>(i)] = GamePalette[fitted[static_cast<size_t>(i)]];
   for (uint8_t& p : image->pixels) p = fitted[p];
 }
 

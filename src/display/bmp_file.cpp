@@ -60,7 +60,8 @@ bool BmpDecode(std::span<const uint8_t> bytes, bool withFileHeader, BmpPicture& 
   }
   const int32_t height = std::abs(rawHeight);
   const size_t stride = Stride(width, bits);
-  if ((bytes.size() - pixelsAt) / stride < static_cast<size_t>(height)) return Fail(error, "pixel rows past the end of the file");
+  if ((bytes.size() - pixelsAt) / stride < static_cast<size_t>(height))
+    return Fail(error, "pixel rows past the end of the file");
 
   BmpPicture p;
   p.width = width;

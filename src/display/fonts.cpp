@@ -6,6 +6,8 @@
 #include "app/messages.h"
 #include "app/prefs.h"
 #include "app/shell.h"
+#include "display/chat.h"
+#include "display/hud.h"
 #include "physics/trace.h"
 #include "resources/string_table.h"
 
@@ -103,10 +105,10 @@ int32_t FontChooseStatus(int32_t retry, int32_t maxWidth) {
     if (!Fonts.picker(choice, 0, 0)) return 0;
     // The trial fonts stay private to this thread: the game thread keeps drawing with its own.
     const std::array<GdiFont, 3> trial = MakeStatusFonts(choice);
-    const GfxSize need = Fonts.panelSize ? Fonts.panelSize(trial) : GfxSize{};
-    if (need.cx <= maxWidth) {
+    if (HudMeasureWith(trial).requiredWidth <= maxWidth) {
       Fonts.statusChoice = choice;
-      AppPostGameMessage(GM_STATUS_FONT, static_cast<uintptr_t>(retry), reinterpret_cast<intptr_t>(&Fonts.statusChoice));
+      AppPostGameMessage(GM_STATUS_FONT, static_cast<uintptr_t>(retry),
+                         reinterpret_cast<intptr_t>(&Fonts.statusChoice));
       return 1;
     }
     if (!retry) return 0;
@@ -116,15 +118,18 @@ int32_t FontChooseStatus(int32_t retry, int32_t maxWidth) {
 
 void FontApplyStatus(int32_t widen, const GdiLogFont* choice) {
   if (choice) Fonts.status = *choice;
-  const std::array<GdiFont, 3> made = MakeStatusFonts(Fonts.status);
-  SetStatusFonts(made);
+  SetStatusFonts(MakeStatusFonts(Fonts.status));
+  HudMeasure();
   if (widen) {
-    const GfxSize need = Fonts.panelSize ? Fonts.panelSize(made) : GfxSize{};
     const DDRect client = DxWindowClientRect(kDxMainWindow);
-    if (client.right - client.left < need.cx)
-      DxWindowSetClientRect(kDxMainWindow, {client.left, client.top, client.left + need.cx,
-                                            client.top + std::max(need.cy, client.bottom - client.top)});
+    if (client.right - client.left < Hud.m.requiredWidth)
+      DxWindowSetClientRect(kDxMainWindow, {client.left, client.top, client.left + Hud.m.requiredWidth,
+                                            client.top + std::max(Hud.m.requiredHeight, client.bottom - client.top)});
     GfxUpdateClientRect();
+    HudDirtyAll();
+    ChatRelayout();
+  } else {
+    GfxSetViewport(1, 1);
   }
   ToPref(Fonts.status, Prefs.statusFont);
 }
@@ -143,6 +148,7 @@ void FontApplyChat(const GdiLogFont* choice) {
   if (choice) Fonts.chat = *choice;
   MakeChatFont();
   GfxUpdateClientRect();
+  ChatRelayout();
   ToPref(Fonts.chat, Prefs.chatFont);
 }
 

@@ -12,16 +12,13 @@
 // The font dialog (drawn by the dialog view): opens on the given font, offers point sizes from min to max
 // (0, 0: any), and answers true with the chosen font (height negative, a character height) or false on Cancel.
 using FontPicker = std::function<bool(GdiLogFont& font, int32_t minPoints, int32_t maxPoints)>;
-// The panel's required size with the given status fonts (the panel measures itself).
-using FontPanelSize = std::function<GfxSize(const std::array<GdiFont, 3>& statusFonts)>;
 
 struct FontsState {
   std::array<GdiFont, kFontCount> font;
-  GdiLogFont status, chat;          // the current choices, kept so that a dialog opens on them
+  GdiLogFont status, chat;              // the current choices, kept so that a dialog opens on them
   GdiLogFont statusChoice, chatChoice;  // what a chooser posted; read by the game thread on its message
-  int32_t chatLineHeight = 0;        // the height of "0" in the chat font, plus 1
+  int32_t chatLineHeight = 0;           // the height of "0" in the chat font, plus 1
   FontPicker picker;
-  FontPanelSize panelSize;
 };
 extern FontsState Fonts;
 

@@ -5,13 +5,20 @@
 
 #include "app/game_loop.h"
 #include "app/shell.h"
+#include "display/chat.h"
 #include "display/dd_access.h"
 #include "display/dd_setup.h"
 #include "display/dx_errors.h"
 #include "display/fonts.h"
+#include "display/hud.h"
+#include "display/hud_texts.h"
 #include "display/palette.h"
 #include "physics/trace.h"
+#include "play/camera_moves.h"
 #include "play/keyboard.h"
+#include "render/frame_prims.h"
+#include "render/renderer_calls.h"
+#include "render/view.h"
 
 GfxState Gfx;
 
@@ -71,8 +78,10 @@ bool DrawSlot(GfxBitmap& slot) {
 void ClearPlacementTail() {
   DDCreatePalette(GamePalette.data());
   DDBuildColorLookup(GamePalette.data());
+  HudRecreateBitmaps();
   PlayInputInit();
   GfxUpdateClientRect();
+  ChatRelayout();
   GameInitialised = 1;
 }
 
@@ -123,6 +132,7 @@ void GfxSetViewport(int updateView, int noOffset) {
     return;
   }
   Gfx.viewRect = Gfx.drawRect;
+  HudLayout(&Gfx.viewRect);
   DDSetDrawRect(&Gfx.viewRect);
   Gfx.viewWidth = static_cast<uint32_t>(Gfx.viewRect.width);
   Gfx.viewHeight = static_cast<uint32_t>(Gfx.viewRect.height);
@@ -132,9 +142,24 @@ void GfxUpdateClientRect() {
   const DDRect screen = DxWindowClientRect(kDxMainWindow);
   Gfx.clientOrigin = {screen.left, screen.top};
   Gfx.clientRect = {0, 0, screen.right - screen.left, screen.bottom - screen.top};
+  const auto earlierWidth = static_cast<int32_t>(Gfx.viewWidth), earlierHeight = static_cast<int32_t>(Gfx.viewHeight);
   GfxSetViewport(1, 1);
+  // The projection centre stays where it was in the view, moved by half the change of size.
+  const auto width = static_cast<int32_t>(Gfx.viewWidth), height = static_cast<int32_t>(Gfx.viewHeight);
+  ViewStateRecord& v = ViewState;
+  if (earlierWidth > 0 && earlierHeight > 0) {
+    v.projCentreX = std::clamp(v.projCentreX + (width - earlierWidth) / 2, 1, std::max(1, width - 1));
+    v.projCentreY = std::clamp(v.projCentreY + (height - earlierHeight) / 2, 1, std::max(1, height - 1));
+  } else {
+    v.projCentreX = width / 2;
+    v.projCentreY = height * 3 / 4;
+  }
+  v.focal = width / 320.0 * 768.0;
   Gfx.pointerCentreX = Gfx.clientOrigin.x + Gfx.drawRect.x + Gfx.drawRect.width / 2.0;
   Gfx.pointerCentreY = Gfx.clientOrigin.y + Gfx.drawRect.y + Gfx.drawRect.height / 2.0;
+  ViewRequestRedraw();
+  CamStoreRelativeView();
+  DrvCallSetWindowRes(static_cast<uint32_t>(Gfx.drawRect.width), static_cast<uint32_t>(Gfx.drawRect.height));
 }
 
 int GfxFullScreenMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t refreshHz) {
@@ -179,7 +204,8 @@ int GfxWindowMode() {
   // The saved rectangle only when it still lies on the screen and fits it.
   const DxDisplayMode screen = DxDesktop();
   const DDRect& saved = Gfx.savedNormalRect;
-  const bool fits = saved.top < static_cast<int32_t>(screen.height) && saved.left < static_cast<int32_t>(screen.width) &&
+  const bool fits = saved.top < static_cast<int32_t>(screen.height) &&
+                    saved.left < static_cast<int32_t>(screen.width) &&
                     saved.right - saved.left <= static_cast<int32_t>(screen.width) &&
                     saved.bottom - saved.top <= static_cast<int32_t>(screen.height);
   DxWindowSetClientRect(kDxMainWindow, fits ? saved : DDRect{0, 0, 640, 480});
@@ -193,7 +219,8 @@ int GfxGetSurface(int back, int updateView) {
     DebugTrace(1, "GfxGetSurface - surface already allocated");
     return 0;
   }
-  if (!DDGetSurface(back ? 1 : 0)) {
+  // The renderer's selector: 0 the back buffer, 1 the front.
+  if (!RndLockFrame(back ? 0 : 1)) {
     DebugTrace(1, "GfxGetSurface - DDGetSurface failed");
     return 0;
   }
@@ -208,15 +235,15 @@ int GfxGetSameSurface() {
     DebugTrace(1, "GfxGetSurface - surface already allocated");
     return 0;
   }
-  if (!DDGetSameSurface(static_cast<SURF>(Gfx.lastBack))) return 0;
+  if (!RndLockSameFrame(Gfx.lastBack ? 0 : 1)) return 0;
   Gfx.access = kGfxHeldPixels | Gfx.lastBack;
   return 1;
 }
 
 int GfxReleaseSurfaceSwap() {
   if (!(Gfx.access & kGfxHeldPixels)) return 0;
-  DDUnlockSurface();
-  DDPresent(AppPresentByBlit ? 1 : 0);
+  RndUnlockFrame();
+  RndPresentFrame(AppPresentByBlit ? 1 : 0);
   DDAccess.lockedSurface = nullptr;
   Gfx.access = 0;
   return 1;
@@ -224,7 +251,7 @@ int GfxReleaseSurfaceSwap() {
 
 int GfxReleaseSurface() {
   if (!(Gfx.access & kGfxHeldPixels)) return 0;
-  DDUnlockSurface();
+  RndUnlockFrame();
   DDAccess.lockedSurface = nullptr;
   Gfx.access = 0;
   return 1;
@@ -345,20 +372,17 @@ void GfxDrawIndexed(const DDSurfaceDesc& dest, int32_t x, int32_t y, const uint8
   const int32_t x0 = std::max(0, x), y0 = std::max(0, y);
   const int32_t x1 = std::min(x + width, static_cast<int32_t>(dest.width));
   const int32_t y1 = std::min(y + height, static_cast<int32_t>(dest.height));
-  const bool eight = dest.pixelFormat.rgbBitCount == 8;
-  for (int32_t row = y0; row < y1; ++row) {
-    const uint8_t* src = source + static_cast<ptrdiff_t>(row - y) * sourcePitch - x;
-    uint8_t* out = static_cast<uint8_t*>(dest.surface) + static_cast<ptrdiff_t>(row) * dest.pitch;
-    for (int32_t col = x0; col < x1; ++col) {
-      const uint32_t value = table[src[col]];
-      if (eight) {
-        out[col] = static_cast<uint8_t>(value);
-      } else {
-        const auto v = static_cast<uint16_t>(value);
-        std::memcpy(out + 2 * static_cast<ptrdiff_t>(col), &v, 2);
-      }
-    }
-  }
+  if (x1 <= x0 || y1 <= y0) return;
+  // The frame's row table is borrowed for the copy and given back, so the 3D view never draws into this surface.
+  const std::vector<uint8_t*> frameRows = FramePrims.rows;
+  const uint32_t bytesPerPixel = dest.pixelFormat.rgbBitCount == 8 ? 1 : 2;
+  DrawSetPixelFormat(bytesPerPixel, dest.pixelFormat.redMask, dest.pixelFormat.greenMask, dest.pixelFormat.blueMask);
+  DrawSetRowTable(static_cast<uint32_t>(dest.pitch), dest.height, static_cast<uint8_t*>(dest.surface));
+  const DrawRect rect{static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), static_cast<uint32_t>(x1 - x0),
+                      static_cast<uint32_t>(y1 - y0)};
+  DrawBlit(source + static_cast<ptrdiff_t>(y0 - y) * sourcePitch + (x0 - x), rect, static_cast<uint32_t>(sourcePitch),
+           table);
+  FramePrims.rows = frameRows;
 }
 
 void GfxPlotRectangle(const GfxRect* rect, uint32_t colour) {
@@ -443,4 +467,9 @@ void GfxSetBrushColor(GdiColor colour) { Gfx.brushColor = colour; }
 void GfxSetPenColor(GdiColor colour) { Gfx.penColor = colour; }
 void GfxSetPen2Color(GdiColor colour) { Gfx.pen2Color = colour; }
 
-void GfxRedrawOverlays() {}
+void GfxRedrawOverlays() {
+  for (int i = 0; i < 3; ++i) {
+    HudUpdate();
+    ChatDraw();
+  }
+}

@@ -30,10 +30,10 @@ inline constexpr uint32_t kGfxBitmapVideoMemory = 0x4000;
 
 // An off-screen picture, kept with its source so that a lost surface can be drawn again.
 struct GfxBitmap {
-  DxSurface* image = nullptr;  // null: the slot is free
-  DDRect source;               // 0, 0, width, height
-  std::vector<uint8_t> pixels;  // one index per pixel, rows of width
-  uint32_t key = 0;             // the value of colour-table entry 0
+  DxSurface* image = nullptr;         // null: the slot is free
+  DDRect source;                      // 0, 0, width, height
+  std::vector<uint8_t> pixels;        // one index per pixel, rows of width
+  uint32_t key = 0;                   // the value of colour-table entry 0
   std::array<uint32_t, 256> table{};  // index to surface pixel
 };
 
@@ -49,8 +49,8 @@ struct GfxState {
   uint32_t viewWidth = 0, viewHeight = 0;
   uint32_t access = 0;  // kGfxHeld* | back
   uint32_t lastBack = 0;
-  bool windowMaximised = false;         // kept by the window host
-  bool savedMaximised = false;          // when the desktop window was left
+  bool windowMaximised = false;  // kept by the window host
+  bool savedMaximised = false;   // when the desktop window was left
   DDRect savedNormalRect{0, 0, 640, 480};
   double pointerCentreX = 100.0, pointerCentreY = 100.0;  // the draw rectangle's centre on the screen
   std::array<GfxBitmap, kGfxBitmapSlots> bitMaps;

@@ -563,9 +563,6 @@ double BallAirPointBounce(BallFrame& f, const Vec3& point) {
   return -vn;
 }
 
-// The nose edge of the cushion-top models, which a ball in flight meets as a cushion.
-constexpr int kCushionTopModels = 6;
-constexpr int kNoseEdge = 2;
 }  // namespace
 
 bool PhysAirborneRestsOnRail() {

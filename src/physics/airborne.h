@@ -17,6 +17,9 @@ inline constexpr uint32_t kCodeEdgeShift = 20;   // edge + 1
 inline constexpr uint32_t kCodeFaceShift = 16;   // face + 1
 inline constexpr uint32_t kCodeBallShift = 11;   // other ball + 1
 inline constexpr uint32_t kCodeDropShift = 8;    // pocket + 1
+// The nose edge of the cushion-top models 0..5, which a ball in flight meets as a cushion.
+inline constexpr int kCushionTopModels = 6;
+inline constexpr int kNoseEdge = 2;
 
 struct PhysAirborneCode {
   int model = -1;  // each -1 when its field is empty

@@ -556,8 +556,11 @@ DDResult DxReleaseDC(DxSurface* surface, DxDC* dc) {
 
 bool DxDCGetPixels(DxDC* dc, DxDCPixels& out) {
   Lock lock(DxDisplay.mutex);
-  if (!dc || !dc->surface || dc->surface->dc != dc) return false;
-  DxSurface* s = dc->surface;
+  // A released DC is a stale handle: it is looked up among the live surfaces, never dereferenced.
+  const auto holder = std::find_if(DxDisplay.surfaces.begin(), DxDisplay.surfaces.end(),
+                                   [dc](const DxSurface* s) { return dc && s->dc == dc; });
+  if (holder == DxDisplay.surfaces.end()) return false;
+  DxSurface* s = *holder;
   out.pixels = s->pixels.data();
   out.width = s->width;
   out.height = s->height;

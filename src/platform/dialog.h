@@ -59,6 +59,7 @@ struct DlgWindow {
   std::unique_ptr<DlgWindow> page;  // the tab page shown
   intptr_t userData = 0;
   int32_t focusId = 0;
+  int32_t shownFocus = 0;  // the focus the view has last handed to what it draws
   bool ended = false;
   intptr_t result = 0;
   bool alive = true;

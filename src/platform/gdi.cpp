@@ -53,7 +53,9 @@ int DrawText(GdiContext& c, int32_t x, int32_t y, uint32_t options, const DDRect
   const uint32_t horizontal = c.textAlign & kGdiAlignCenter;
   const uint32_t vertical = c.textAlign & kGdiAlignBaseline;
   const int32_t left = horizontal == kGdiAlignCenter ? x - width / 2 : horizontal == kGdiAlignRight ? x - width : x;
-  const int32_t baseline = vertical == kGdiAlignBaseline ? y : vertical == kGdiAlignBottom ? y - m.descent : y + m.ascent;
+  const int32_t baseline = vertical == kGdiAlignBaseline ? y
+                           : vertical == kGdiAlignBottom ? y - m.descent
+                                                         : y + m.ascent;
   const uint32_t back = GdiPixelValue(canvas.surface, c.backColor);
   if (rect && (options & kGdiTextOpaque)) canvas.Fill(*rect, back);
   if (rect && (options & kGdiTextClipped)) {
@@ -97,7 +99,9 @@ uint32_t GdiPixelValue(const DxDCPixels& surface, GdiColor colour) {
   return Pack(r, surface.format.redMask) | Pack(g, surface.format.greenMask) | Pack(b, surface.format.blueMask);
 }
 
-int GdiTextOut(GdiContext& c, int32_t x, int32_t y, std::string_view text) { return DrawText(c, x, y, 0, nullptr, text); }
+int GdiTextOut(GdiContext& c, int32_t x, int32_t y, std::string_view text) {
+  return DrawText(c, x, y, 0, nullptr, text);
+}
 
 int GdiExtTextOut(GdiContext& c, int32_t x, int32_t y, uint32_t options, const DDRect* rect, std::string_view text) {
   return DrawText(c, x, y, options, rect, text);

@@ -4,12 +4,14 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
-#include <strings.h>
+#include <utility>
 
 struct GdiFontFace {
   FT_Face face = nullptr;
@@ -20,7 +22,9 @@ struct GdiFontFace {
 };
 
 namespace {
-constexpr const char* kDefaultFamily = "DejaVu Sans";
+// The narrow face first, so that the status panel fits a 640-pixel screen; the plain one where it is missing.
+constexpr const char* kDefaultFamily = "DejaVu Sans Condensed";
+constexpr const char* kFallbackFamily = "DejaVu Sans";
 
 struct FontLibrary {
   std::recursive_mutex mutex;
@@ -28,9 +32,10 @@ struct FontLibrary {
   FcConfig* config = nullptr;  // loaded once: scanning the fonts is slow
   bool tried = false;
 };
+// Never destroyed: faces held by other modules' state may be released during the program's exit.
 FontLibrary& Library() {
-  static FontLibrary lib;
-  return lib;
+  static FontLibrary* lib = new FontLibrary;
+  return *lib;
 }
 using Guard = std::lock_guard<std::recursive_mutex>;
 
@@ -40,6 +45,10 @@ FT_Library OpenLibrary() {
     lib.tried = true;
     if (FT_Init_FreeType(&lib.library) != 0) lib.library = nullptr;
     lib.config = FcInitLoadConfigAndFonts();
+    std::atexit([] {
+      Guard guard(Library().mutex);
+      if (Library().config) FcConfigDestroy(std::exchange(Library().config, nullptr));
+    });
   }
   return lib.library;
 }
@@ -54,7 +63,7 @@ bool FindFace(const std::string& family, bool bold, bool italic, std::string& fi
   FcConfig* config = Library().config;
   if (!config) return false;
   bool found = false;
-  for (const std::string& name : {family, std::string(kDefaultFamily)}) {
+  for (const std::string& name : {family, std::string(kDefaultFamily), std::string(kFallbackFamily)}) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -70,8 +79,10 @@ bool FindFace(const std::string& family, bool bold, bool italic, std::string& fi
       FcChar8* matchedFamily = nullptr;
       FcChar8* path = nullptr;
       int faceIndex = 0;
-      const bool sameFamily = FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
-                              strcasecmp(reinterpret_cast<const char*>(matchedFamily), name.c_str()) == 0;
+      // A face may carry several family names ("DejaVu Sans", "DejaVu Sans Condensed").
+      bool sameFamily = false;
+      for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &matchedFamily) == FcResultMatch; ++i)
+        sameFamily = sameFamily || strcasecmp(reinterpret_cast<const char*>(matchedFamily), name.c_str()) == 0;
       if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
         FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex);
         file = reinterpret_cast<const char*>(path);
@@ -112,7 +123,8 @@ const GdiGlyph& Glyph(GdiFontFace& f, uint32_t code) {
     for (int32_t y = 0; y < g.rows; ++y) {
       const uint8_t* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
       for (int32_t x = 0; x < g.width; ++x) {
-        const bool ink = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0 : row[x] >= 128;
+        const bool ink =
+            bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0 : row[x] >= 128;
         g.ink[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] = ink ? 1 : 0;
       }
     }
@@ -126,14 +138,37 @@ GdiFontFace::~GdiFontFace() {
   if (face) FT_Done_Face(face);
 }
 
+std::vector<std::string> GdiFontFamilies() {
+  Guard guard(Library().mutex);
+  OpenLibrary();
+  FcConfig* config = Library().config;
+  std::vector<std::string> families;
+  if (!config) return families;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+        families.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  std::sort(families.begin(), families.end());
+  families.erase(std::unique(families.begin(), families.end()), families.end());
+  return families;
+}
+
 GdiFont GdiCreateFont(const GdiLogFont& logFont) {
   Guard guard(Library().mutex);
   FT_Library library = OpenLibrary();
   if (!library) return nullptr;
   std::string file;
   int index = 0;
-  if (!FindFace(FamilyFor(logFont.faceName), logFont.weight >= 600, logFont.italic != 0, file, index))
-    return nullptr;
+  if (!FindFace(FamilyFor(logFont.faceName), logFont.weight >= 600, logFont.italic != 0, file, index)) return nullptr;
   auto font = std::make_shared<GdiFontFace>();
   if (FT_New_Face(library, file.c_str(), index, &font->face) != 0) {
     font->face = nullptr;
@@ -149,8 +184,10 @@ GdiFont GdiCreateFont(const GdiLogFont& logFont) {
   }
   // A negative height is the character height, a positive one the whole cell.
   double em = 12;
-  if (logFont.height < 0) em = -static_cast<double>(logFont.height);
-  else if (logFont.height > 0) em = logFont.height * unitsPerEm / (winAscent + winDescent);
+  if (logFont.height < 0)
+    em = -static_cast<double>(logFont.height);
+  else if (logFont.height > 0)
+    em = logFont.height * unitsPerEm / (winAscent + winDescent);
   const auto pixels = static_cast<FT_UInt>(std::max(1L, std::lround(em)));
   FT_Set_Pixel_Sizes(face, 0, pixels);
   GdiFontMetrics& m = font->metrics;

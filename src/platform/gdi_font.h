@@ -36,6 +36,8 @@ using GdiFont = std::shared_ptr<GdiFontFace>;
 
 // Null when no face can be found or opened.
 GdiFont GdiCreateFont(const GdiLogFont& logFont);
+// The families of the installed scalable fonts, sorted, each once: what the font chooser offers.
+std::vector<std::string> GdiFontFamilies();
 GdiFontMetrics GdiFontGetMetrics(const GdiFont& font);
 // The file the face was found in (diagnostics and tests).
 std::string GdiFontFile(const GdiFont& font);

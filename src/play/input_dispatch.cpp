@@ -161,7 +161,7 @@ uint32_t Perform(int action, uint32_t state) {
       uint8_t& scale = RefMatch.game.play.mouseScale;
       const uint8_t mode = action == kActFineTune ? kMouseScaleFineTune : kMouseScaleAmplify;
       scale = scale == mode ? kMouseScaleNormal : mode;
-      HudRedrawPrompt();
+      HudDrawPrompt();
       return state;
     }
     case kActOverhead:
@@ -314,7 +314,7 @@ uint32_t PlayInputDispatch(uint32_t state, uint32_t key) {
     if (!pc.zoomHeld) {
       pc.prompt = pc.savedPrompt;
       pc.hint = pc.savedHint;
-      HudRedrawPrompt();
+      HudDrawPrompt();
     }
   }
   return HeldChecks(state);

@@ -258,13 +258,13 @@ void PlayControlReset() {
 void PlaySetPrompt(uint8_t prompt) {
   if (PlayControl.prompt == prompt) return;
   PlayControl.prompt = prompt;
-  HudRedrawPrompt();
+  HudDrawPrompt();
 }
 
 void PlaySetHint(uint8_t hint) {
   if (PlayControl.hint == hint) return;
   PlayControl.hint = hint;
-  HudRedrawPrompt();
+  HudDrawPrompt();
 }
 
 uint32_t PlayStatePush(uint32_t state) {
@@ -324,7 +324,7 @@ uint32_t PlayStateStep(uint32_t state, uint32_t key) {
   if (pc.followCamera && !RefMatch.bothComputers) ViewAutoFollow();
   state = RunHandler(state, entry);
   if (state != entry) {
-    HudRedrawPrompt();
+    HudDrawPrompt();
     if (pc.markerShown && pc.prompt != kPromptMoveBall) pc.markerShown = 0;
   }
   pc.previousState = entry;

@@ -18,6 +18,7 @@
 #include "referee/match_state.h"
 #include "referee/shot_recorder.h"
 #include "render/view.h"
+#include "ui/dlg_call_shot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -402,6 +403,7 @@ void PlayStrokeEnter() {
   Pc().redraw = 1;
   if (RefMatch.gameType == kRefEightBall && RefMustCallShot() && RefMatch.game.calledBall == kRefNone &&
       RefShootingAtEight()) {
+    DlgCallShot.ball = 8;  // the call is the 8's: only its pocket is chosen
     KeyPostCommand(kCallShotCommand);
   }
 }

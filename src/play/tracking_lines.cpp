@@ -7,7 +7,7 @@
 #include "physics/shot_control.h"
 #include "play/mouse.h"
 #include "play/play_control.h"
-#include "render/cue_model.h"
+#include "render/world_lines.h"
 
 #include <algorithm>
 #include <cmath>

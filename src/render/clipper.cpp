@@ -123,7 +123,8 @@ DrawVertex** FaceList(const SceneFaceCompanion& face, DrawVertex* vertices) {
 }
 
 void DrawWithMaterial(DrawVertex** list, int32_t n, const SceneMaterial& m) {
-  if (m.type == kSceneMaterialFlat || !ViewState.texturedDraw)
+  // A material without a texture (its set missing or gone) is drawn flat rather than not at all.
+  if (m.type == kSceneMaterialFlat || !ViewState.texturedDraw || m.texture == 0)
     DrawClipPolyFlat(list, n, m.colour);
   else if (m.type == kSceneMaterialTextured)
     DrawClipPolyTexture(list, n, m.texture);
@@ -132,6 +133,13 @@ void DrawWithMaterial(DrawVertex** list, int32_t n, const SceneMaterial& m) {
 }
 
 }  // namespace
+
+void DrawClassifyVertex(DrawVertex& v) {
+  v.outcode = 0;
+  for (const Plane& plane : kPlanes)
+    if (Distance(plane.bit, v) < 0) v.outcode |= plane.bit;
+  if (v.outcode == 0) DrawProjectVertex(v);
+}
 
 void DrawProjectVertex(DrawVertex& v) {
   const ViewStateRecord& s = ViewState;

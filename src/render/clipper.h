@@ -40,6 +40,8 @@ void DrawClipPolyTextureTrans(DrawVertex** list, int32_t n, uint32_t texture);
 
 // Clips the working list against the planes of Clipper.planes; the count left (below 3: nothing to draw).
 int32_t DrawClipPolygon(DrawVertex** list, int32_t n);
+// The frustum bits of a camera-space vertex; projected when it is inside.
+void DrawClassifyVertex(DrawVertex& v);
 // w = 1/z and the screen position with 16 fraction bits, rounded to nearest.
 void DrawProjectVertex(DrawVertex& v);
 // 1 when the first three vertices wind the visible way round (or the polygon is edge-on).

@@ -2,6 +2,7 @@
 
 #include "app/shell.h"
 #include "display/dd_setup.h"
+#include "render/cue_model.h"
 #include "physics/trace.h"
 #include "platform/shared_library.h"
 
@@ -99,6 +100,7 @@ DrvInfo* DrvAttach(uint32_t bitsPerPixel) {
 
 void DrvDetach() {
   if (!RndDriver.library) return;
+  SceneCueUnloadTextures();
   RndDriver.entry.DrvClose();
   Unload();
   RndDriver.modeRows.clear();

@@ -1,9 +1,13 @@
 #include "render/scene_file.h"
 
-#include "display/dd_setup.h"
+#include "app/shell.h"
 #include "display/palette.h"
 #include "physics/pocket_models.h"
+#include "render/ball_pixels.h"
+#include "render/renderer_binding.h"
+#include "render/renderer_calls.h"
 #include "render/scene_arena.h"
+#include "render/scene_options.h"
 #include "render/scene_post_load.h"
 #include "render/view.h"
 
@@ -14,6 +18,7 @@
 #include <vector>
 
 SceneFileState SceneFile;
+SceneTexturesState SceneTextures;
 
 namespace {
 // Deeper trees than this are refused, so that walking one can never exhaust the stack.
@@ -70,18 +75,6 @@ struct Load {
   }
 };
 
-}  // namespace
-
-// Stand-in for the renderer's own colour call: the pixel value of the display's format.
-uint32_t ScenePolyColour(uint8_t r, uint8_t g, uint8_t b) {
-  const PixelFormatRecord& f = PixelFormat;
-  if (f.redBits == 0) return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
-  auto channel = [](uint32_t c, uint32_t bits, uint32_t shift) { return (c >> (8 - bits)) << shift; };
-  return channel(r, f.redBits, f.redShift) | channel(g, f.greenBits, f.greenShift) |
-         channel(b, f.blueBits, f.blueShift);
-}
-
-namespace {
 
 int ReadHeader(Reader& in, SceneFileState& scene) {
   if (in.bytes.size() < 50) return kSceneBad;
@@ -128,7 +121,9 @@ bool ReadVertexLists(Load& load) {
     if (!in.take(12 * size_t{count})) return false;
     auto* list = SceneArenaNew<SceneVertexList>(1);
     Vec3* positions = SceneArenaNew<Vec3>(count);
-    if (!list || !positions) return load.bad();
+    DrawVertex* work = SceneArenaNew<DrawVertex>(count);
+    if (!list || !positions || !work) return load.bad();
+    list->work = work;
     list->flags = static_cast<uint16_t>(flags);
     list->count = static_cast<int16_t>(count);
     list->positions = positions;
@@ -237,8 +232,8 @@ bool ReadFaces(Load& load, SceneObject& object, uint32_t faceCount) {
     companion.material = m;
     m->type = material == 0 ? kSceneMaterialFlat : material + 1;
     if (material != 0) {
-      in.u8();  // texture and sub-texture numbers: the texture set is the renderer's
-      in.u8();
+      const uint32_t number = in.u8(), sub = in.u8();
+      if (SceneTextures.loaded) m->texture = RndGetTextureHandle(SceneTextures.set, number, sub);
       for (int32_t v = 0; v < count; ++v) {
         const float u = static_cast<float>(in.fixed()), w = static_cast<float>(in.fixed());
         if (indexed) {
@@ -257,7 +252,7 @@ bool ReadFaces(Load& load, SceneObject& object, uint32_t faceCount) {
       face.colourIndex = static_cast<uint8_t>(index);
       m->colour = index;
     } else {
-      m->colour = ScenePolyColour(colour[0], colour[1], colour[2]);
+      m->colour = RndGetPolyColRGB(colour[0], colour[1], colour[2]);
     }
   }
   return true;
@@ -394,15 +389,17 @@ int SceneReadFile(const std::filesystem::path& path, uint32_t bitsPerPixel) {
   return SceneReadImage(bytes, bitsPerPixel);
 }
 
-std::filesystem::path SceneDigPath(const std::filesystem::path& scenePath) {
-  std::filesystem::path dig = scenePath;
-  dig.replace_extension(".dig");
-  return dig;
-}
-
 int SceneCheckDig(const std::filesystem::path& scenePath) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(SceneDigPath(scenePath), ec) ? 0 : 1;
+  const std::filesystem::path dig = DrawBallDigPath(scenePath);
+  if (!AppFileExists(dig)) {
+    // Waited for, so that the retry with the default scene cannot stack a second dialog over this one.
+    const std::string text = dig.string();
+    AppAskDialogParam(kSceneMissingFileDialog, reinterpret_cast<intptr_t>(text.c_str()));
+    return 1;
+  }
+  DrawBallFreeTextures();
+  DrawBallLoadTextures(dig);
+  return 0;
 }
 
 std::span<SceneObject> SceneObjects() {
@@ -411,7 +408,28 @@ std::span<SceneObject> SceneObjects() {
 }
 
 int SceneLoad(const std::filesystem::path& path) {
-  if (ViewState.bitDepth > 8 && SceneCheckDig(path) != 0) return kSceneBad;
+  SceneTexturesState& t = SceneTextures;
+  const uint8_t rendererKind = DrvFlags.direct3DScene;
+  if (t.loaded && t.rendererKind == rendererKind) RndUnloadTextures(t.set);
+  t.loaded = false;
+  t.set = 0;
+  t.rendererKind = rendererKind;
+  const bool deep = ViewState.bitDepth > 8;
+  if (SceneOptions.texturesOn && deep) {
+    const std::string name = path.string();
+    const int32_t result = RndLoadTextures(&t.set, name.c_str());
+    if (result == 2) {
+      AppAskDialog(kSceneResolutionDialog);
+      // The set did not load: its faces are drawn flat rather than with handles of a failed set.
+      t.set = 0;
+    } else if (result != 0) {
+      return kSceneBad;
+    } else {
+      t.loaded = true;
+    }
+  }
+  ViewState.texturedDraw = (SceneOptions.texturesOn && deep) ? 1 : 0;
+  if (deep && SceneCheckDig(path) != 0) return kSceneBad;
   const int result = SceneReadFile(path, ViewState.bitDepth);
   if (result != kSceneOk) return result;
   PocketModels.sceneVariant = SceneFile.tableVariant;

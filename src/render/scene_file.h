@@ -3,6 +3,7 @@
 #pragma once
 
 #include "physics/vec.h"
+#include "render/rnd_abi.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@ struct SceneVertexList {
   uint16_t flags = 0;  // bit 8: never transformed
   int16_t count = 0;
   Vec3* positions = nullptr;
+  DrawVertex* work = nullptr;  // camera-space and screen positions, filled by each walk
 };
 
 struct SceneNormalList {
@@ -113,6 +115,17 @@ struct SceneFileState {
 };
 extern SceneFileState SceneFile;
 
+// The renderer's texture set of the last load; it outlives the scene until the next load.
+struct SceneTexturesState {
+  uint32_t set = 0;
+  bool loaded = false;
+  uint8_t rendererKind = 0;  // the 3D renderer flag at that load
+};
+extern SceneTexturesState SceneTextures;
+
+inline constexpr uint32_t kSceneMissingFileDialog = 313;
+inline constexpr uint32_t kSceneResolutionDialog = 370;
+
 inline constexpr int kSceneOk = 0;
 inline constexpr int kSceneBad = 1;
 inline constexpr int kSceneWrongDepth = 2;
@@ -126,12 +139,7 @@ int SceneLoad(const std::filesystem::path& path);
 int SceneReadImage(std::span<const uint8_t> bytes, uint32_t bitsPerPixel);
 // The same for a file on disk; a missing or unreadable file is 1.
 int SceneReadFile(const std::filesystem::path& path, uint32_t bitsPerPixel);
-// The ball-texture file beside a scene: its extension replaced by ".dig" (or ".dig" appended), looking at the
-// file name only.
-std::filesystem::path SceneDigPath(const std::filesystem::path& scenePath);
-// 0 when the ".dig" file exists, 1 otherwise.
+// 0 when the ball-texture file beside the scene exists (it is then loaded); otherwise "Missing File" names it, and 1.
 int SceneCheckDig(const std::filesystem::path& scenePath);
-// The renderer colour of an RGB colour, as polygon calls take it.
-uint32_t ScenePolyColour(uint8_t red, uint8_t green, uint8_t blue);
 // The loaded objects with number 1 to objectCount.
 std::span<SceneObject> SceneObjects();

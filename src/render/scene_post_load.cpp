@@ -1,11 +1,16 @@
 #include "render/scene_post_load.h"
 
+#include "display/dd_setup.h"
 #include "display/palette.h"
 #include "physics/params.h"
 #include "physics/table_geometry.h"
 #include "play/play_control.h"
+#include "render/ball_pixels.h"
 #include "render/frame.h"
+#include "render/renderer_calls.h"
+#include "render/shaded_spans.h"
 #include "render/scene_options.h"
+#include "render/scene_walk.h"
 #include "render/view.h"
 
 #include <algorithm>
@@ -78,7 +83,7 @@ void SceneBuildShadeRamps() {
 }
 
 uint32_t SceneSetClothColour(uint8_t red, uint8_t green, uint8_t blue) {
-  const uint32_t colour = ScenePolyColour(red, green, blue);
+  const uint32_t colour = RndGetPolyColRGB(red, green, blue);
   if (SceneFile.cloth)
     for (int16_t f = 0; f < SceneFile.cloth->faceCount; ++f) SceneFile.cloth->companions[f].material->colour = colour;
   return colour;
@@ -99,6 +104,9 @@ void SceneShadeSetup() {
   TableColourSide[row] = d;
   TableColourSlant[row] = {static_cast<uint8_t>((c.red + d.red) >> 1), static_cast<uint8_t>((c.green + d.green) >> 1),
                            static_cast<uint8_t>((c.blue + d.blue) >> 1)};
+  DrawBallSetLighting(DrawBallLightingForStyle(ScenePostLoad.lightingStyle));
+  const uint8_t cloth[3] = {c.red, c.green, c.blue};
+  DrawShadedSpanSetup(PixelFormat, cloth, static_cast<uint32_t>(ScenePostLoad.rampStep));
 }
 
 void SceneClassifyTable(const SceneNode* node) {
@@ -139,7 +147,7 @@ void SceneClassifyTableObject(SceneObject& object) {
       if (pocketColour) SceneTagPocketObject(object, face);
     }
     if ((object.drawType & 7) < 3) SceneCollectMovableVertices(object);
-    ScenePostLoad.collisionFaces.push_back({&face, &owner});
+    ScenePostLoad.collisionFaces.push_back({&face, &owner, &object});
   }
 }
 
@@ -278,7 +286,7 @@ void ScenePostLoadPasses() {
   SceneMovePocketVertices();
   SceneFrame.fullRedraw = true;
   PlayControl.redraw = 1;
-  ScenePostLoad.sceneChanged = 1;
+  SceneWalk.sceneChanged = 1;
 }
 
 const std::vector<SceneCollisionFace>& SceneCollisionFaces() { return ScenePostLoad.collisionFaces; }

@@ -21,6 +21,7 @@ extern TableColourTable TableColourCloth, TableColourTop, TableColourSide, Table
 struct SceneCollisionFace {
   const SceneFace* face = nullptr;
   const SceneObject* object = nullptr;
+  const SceneObject* placed = nullptr;  // the object as drawn: its draw type and centre place the face
 };
 
 struct SceneMovableVertex {
@@ -38,7 +39,6 @@ struct ScenePostLoadState {
   int32_t lightingStyle = 2;  // the ball lighting record's style: 1, 2 or 3
   int32_t rampStep = 437;     // the shaded cloth spans' ramp step
   double tableBottom = kSceneTableBottom;
-  uint8_t sceneChanged = 0;  // plane values and cushion distances are recomputed at the next walk
 };
 extern ScenePostLoadState ScenePostLoad;
 

@@ -37,7 +37,7 @@ DlgTemplate Message(uint16_t id, std::string caption, const std::vector<std::pai
   const int16_t textW = kMessageW - 2 * kMargin;
   for (const auto& [lineId, text] : lines) {
     const int16_t h = TextHeight(text, textW);
-    t.controls.push_back({lineId, K::Static, text, kMargin, y, textW, h});
+    t.controls.push_back({lineId, K::Static, text, kMargin, y, textW, h, lineId == kTextField ? uint32_t{kDlgNoPrefix} : 0u});
     y = static_cast<int16_t>(y + h + 4);
   }
   y = static_cast<int16_t>(y + 4);
@@ -149,7 +149,7 @@ void AddUsers(std::vector<DlgTemplate>& all) {
                   {kCancel, K::Button, "Cancel", 94, 34, 50, 14}}});
   all.push_back({184, "Delete User", 180, 62,
                  {{-1, K::Static, "Delete this user and all of the user's statistics?", 7, 7, 166, 10},
-                  {1070, K::Static, "", 7, 20, 166, 10},
+                  {1070, K::Static, "", 7, 20, 166, 10, kDlgNoPrefix},
                   {kOk, K::Button, "Delete", 36, 40, 50, 14, kDlgDefault},
                   {kCancel, K::Button, "Cancel", 94, 40, 50, 14}}});
 }
@@ -236,7 +236,7 @@ void AddPreferences(std::vector<DlgTemplate>& all) {
 void AddFileBrowser(std::vector<DlgTemplate>& all) {
   all.push_back({9001, "Open", 300, 200,
                  {{-1, K::Static, "Look in:", 7, 7, 40, 10},
-                  {9010, K::Static, "", 47, 7, 246, 10},
+                  {9010, K::Static, "", 47, 7, 246, 10, kDlgNoPrefix},
                   {9011, K::ListBox, "", 7, 20, 286, 110},
                   {-1, K::Static, "File name:", 7, 139, 45, 10},
                   {9012, K::Edit, "", 55, 137, 180, 13, 0, 255},
@@ -340,7 +340,7 @@ void AddKeyRemapper(std::vector<DlgTemplate>& all) {
                   {kOk, K::Button, "OK", 127, 170, 50, 14, kDlgDefault},
                   {kCancel, K::Button, "Cancel", 183, 170, 50, 14}}});
   all.push_back({179, "Modify Key Map", 200, 96,
-                 {{1056, K::Static, "", 7, 7, 186, 10},
+                 {{1056, K::Static, "", 7, 7, 186, 10, kDlgNoPrefix},
                   {1060, K::Radio, "Keyboard", 7, 22, 80, 11, kDlgGroup},
                   {1061, K::Radio, "Mouse Button 1", 7, 35, 80, 11},
                   {1062, K::Radio, "Mouse Button 2", 7, 48, 80, 11},
@@ -351,7 +351,7 @@ void AddKeyRemapper(std::vector<DlgTemplate>& all) {
                   {kCancel, K::Button, "Cancel", 143, 76, 50, 14}}});
   all.push_back({180, "KeyMap Error", 200, 110,
                  {{-1, K::Static, "This key is assigned more than once:", 7, 7, 186, 10},
-                  {1057, K::Static, "", 7, 19, 186, 10},
+                  {1057, K::Static, "", 7, 19, 186, 10, kDlgNoPrefix},
                   {-1, K::Static, "Offending Functions", 7, 33, 186, 10},
                   {1058, K::ListBox, "", 7, 45, 186, 40},
                   {kOk, K::Button, "OK", 75, 90, 50, 14, kDlgDefault}}});

@@ -25,6 +25,7 @@ enum DlgStyle : uint32_t {
   kDlgReadOnly = 1 << 3,
   kDlgHidden = 1 << 4,
   kDlgRight = 1 << 5,     // text right-aligned
+  kDlgNoPrefix = 1 << 6,  // text shown as it stands: '&' marks no mnemonic (names, paths)
 };
 
 struct DlgControlTemplate {

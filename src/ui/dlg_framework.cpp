@@ -1,7 +1,10 @@
 #include "ui/dlg_framework.h"
 
+#include "app/prefs.h"
 #include "app/shell.h"
+#include "display/fonts.h"
 #include "resources/string_table.h"
+#include "ui/dlg_font_chooser.h"
 
 #include <algorithm>
 
@@ -110,7 +113,27 @@ void DlgUpdateMenuBar() {
   AppShell.host.invalidateWindow();
 }
 
+bool DlgPickFont(GdiLogFont& font, int32_t minPoints, int32_t maxPoints) {
+  DlgFontRequest request;
+  // A face name the preferences cannot hold is not offered.
+  for (std::string& face : GdiFontFamilies())
+    if (face.size() <= kPrefFontNameMax) request.faces.push_back(std::move(face));
+  if (minPoints > 0 || maxPoints > 0) {
+    request.minPoints = minPoints;
+    request.maxPoints = maxPoints;
+  }
+  const int32_t height = font.height < 0 ? -font.height : font.height;
+  request.choice = {font.faceName, (height * 72 + kFontScreenDpi / 2) / kFontScreenDpi, font.weight, font.italic};
+  if (!DlgChooseFont(request)) return false;
+  font.faceName = request.choice.face;
+  font.height = -((request.choice.points * kFontScreenDpi + 36) / 72);
+  font.weight = request.choice.weight;
+  font.italic = request.choice.italic;
+  return true;
+}
+
 void DlgConnectShell() {
+  Fonts.picker = DlgPickFont;
   AppUIHost& host = AppShell.host;
   host.dialogBox = [](uint16_t templateId, DlgProcedure proc, intptr_t param) {
     return static_cast<int32_t>(DlgRunModal(templateId, proc, param));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/dialog.h"
+#include "platform/gdi_font.h"
 
 #include <cstdint>
 #include <vector>
@@ -54,5 +55,9 @@ void DlgTabFree(DlgWindow* dialog);
 // File, Options and Preferences enabled; Videos grey; the frame redrawn.
 void DlgUpdateMenuBar();
 
-// The shell's dialog requests run through the dialog runtime from now on.
+// The font chooser over a font record: a negative height is a character height in pixels on a 96-dpi screen;
+// minPoints and maxPoints 0 offer every size.
+bool DlgPickFont(GdiLogFont& font, int32_t minPoints, int32_t maxPoints);
+
+// The shell's dialog requests and the interface font choosers run through the dialog runtime from now on.
 void DlgConnectShell();

@@ -6,6 +6,7 @@
 #include "players/player_fixture.h"
 #include "referee/match_state.h"
 #include "ui/dlg_framework.h"
+#include "ui/dlg_call_shot.h"
 #include "ui/dlg_game_setup.h"
 #include "ui/dlg_logon.h"
 #include "ui/dlg_prefs.h"
@@ -131,8 +132,7 @@ TEST_F(DialogViewTest, APersonLogsOnAsANewUserWithMouseAndKeyboard) {
   steps.push_back(nullptr);  // the first frame lays the dialog out
   Picture("logon");
   Click(1065);               // "New User"
-  steps.push_back(nullptr);
-  Click(1068);               // into the name field
+  steps.push_back(nullptr);  // the name field takes the keyboard as the dialog opens
   steps.push_back([](ImGuiIO& io) { io.AddInputCharactersUTF8("Cy"); });
   steps.push_back(nullptr);
   Picture("new_user");
@@ -195,6 +195,36 @@ TEST_F(DialogViewTest, UserInformationFitsItsNineTabs) {
   });
   Click(IDOK);
   EXPECT_EQ(DlgRunModal(185, DlgUserInfoProc, id), 1);
+}
+
+TEST_F(DialogViewTest, AClickOnTheTableViewIsHitTestedWhereItLands) {
+  RefInitDefaults();
+  std::vector<std::pair<int32_t, int32_t>> clicks;
+  DlgCallShot.hitTest = [&](int32_t x, int32_t y, int32_t, int32_t) {
+    clicks.emplace_back(x, y);
+    return clicks.size() == 1 ? 7 : 16 + 5;
+  };
+  DlgView.drawPicture = [](DlgWindow*, int32_t, float x, float y, float w, float h) {
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(0, 110, 40, 255));
+  };
+  steps.push_back(nullptr);
+  for (const ImVec2 at : {ImVec2(40, 30), ImVec2(200, 100)}) {
+    steps.push_back([at](ImGuiIO& io) {
+      DlgWindow* d = DlgTop();
+      const DlgRect& v = DlgItem(d, kDlgCallShotView)->rect;
+      io.MousePos = ImVec2(static_cast<float>(d->rect.x + v.x) + at.x,
+                           static_cast<float>(d->rect.y + kDlgCaptionHeight + v.y) + at.y);
+      io.MouseDown[0] = true;
+    });
+    steps.push_back([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    steps.push_back(nullptr);
+  }
+  Picture("call_shot");
+  Click(IDOK);
+  EXPECT_EQ(DlgCallShotRun(202, false), 1);
+  EXPECT_EQ(clicks, (std::vector<std::pair<int32_t, int32_t>>{{40, 30}, {200, 100}}));
+  DlgView.drawPicture = nullptr;
+  DlgCallShot.hitTest = nullptr;
 }
 
 }  // namespace

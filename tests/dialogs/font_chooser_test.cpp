@@ -40,4 +40,22 @@ TEST_F(FontChooserTest, CancelAndAnUnknownFaceLeaveTheChoice) {
   EXPECT_EQ(request.choice.face, "Gone Face");
 }
 
+
+TEST_F(FontChooserTest, TheInterfaceFontPickerOffersTheInstalledFamiliesInPoints) {
+  GdiLogFont font;
+  font.faceName = "DejaVu Sans";
+  font.height = -11;  // 8 points
+  font.weight = 700;
+  DlgHostExpect(kDlgFontChooser, [](DlgWindow* d) {
+    EXPECT_EQ(DlgListGetText(d, kFaces, DlgListGetSel(d, kFaces)), "DejaVu Sans");
+    EXPECT_EQ(DlgListGetText(d, kSizes, DlgListGetSel(d, kSizes)), "8");
+    DlgInputListClick(d, kSizes, DlgListFindExact(d, kSizes, "12"), false);
+    DlgInputEnter(d);
+  });
+  ASSERT_TRUE(DlgPickFont(font, 4, 64));
+  EXPECT_EQ(font.height, -16);
+  EXPECT_EQ(font.faceName, "DejaVu Sans");
+  EXPECT_EQ(font.weight, 700u);
+}
+
 }  // namespace

@@ -1,12 +1,13 @@
 // BMP pictures: the file format both ways, damaged files, the images the program shows and fits into its
 // palette, and screenshots.
+#include "display/bmp.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "app/shell.h"
-#include "display/bmp.h"
 #include "display/bmp_file.h"
 #include "display_fixture.h"
 #include "resources/bitmaps.h"
@@ -30,11 +31,6 @@ BmpPicture Pattern(int32_t width, int32_t height, uint32_t bits) {
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(BmpFileTest, RoundTripsAtFourAndEightBitsWithOddWidths) {
@@ -72,7 +68,7 @@ TEST(BmpFileTest, DamagedOrUnsupportedFilesAreRefusedWithAReason) {
   const std::vector<uint8_t> good = BmpEncode(Pattern(9, 4, 8), true);
   struct Case {
     const char* what;
-    size_t at;      // a header field to overwrite, or the length to cut to when value is unused
+    size_t at;  // a header field to overwrite, or the length to cut to when value is unused
     uint32_t value;
     bool cut;
   } cases[] = {
@@ -202,8 +198,8 @@ TEST_F(BmpTest, AnImageLargerThanTheScreenIsCentredAndCropped) {
   image.colours = 4;
   image.pixels.assign(642u * 484u, 1);
   // Mark the image's first column and row that should still show, and the ones cropped away.
-  for (int32_t y = 0; y < 484; ++y) image.pixels[static_cast<size_t>(y) * 642] = 3;      // column 0: cropped
-  for (int32_t y = 0; y < 484; ++y) image.pixels[static_cast<size_t>(y) * 642 + 1] = 2;  // column 1: shown at 0
+  for (int32_t y = 0; y < 484; ++y) image.pixels[static_cast<size_t>(y) * 642] = 3;        // column 0: cropped
+  for (int32_t y = 0; y < 484; ++y) image.pixels[static_cast<size_t>(y) * 642 + 1] = 2;    // column 1: shown at 0
   for (int32_t x = 0; x < 642; ++x) image.pixels[2u * 642u + static_cast<size_t>(x)] = 2;  // row 2: shown at 0
   BmpDrawCentered(&image);
   DxSurface* shown = FrontBuffer;  // the flip brought the picture to the front
@@ -223,7 +219,7 @@ TEST_F(BmpTest, ScreenshotsAreNumberedAndWrittenAsTheFormatSays) {
   std::vector<uint8_t> frame(640u * 480u);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i / 640);
   BmpWriteScreenshot(frame.data(), 640, 480, 640, 8);
-  const std::vector<uint8_t> shot = ReadAll(dir.path / "fr000002.bmp");
+  const std::vector<uint8_t> shot = ReadFileBytes(dir.path / "fr000002.bmp");
   ASSERT_EQ(shot.size(), 1078u + 640u * 480u);
   EXPECT_EQ(shot[10], 1078 & 0xFF);
   EXPECT_EQ(shot[46], 0);  // 256 colours: biClrUsed's low byte
@@ -235,7 +231,7 @@ TEST_F(BmpTest, ScreenshotsAreNumberedAndWrittenAsTheFormatSays) {
   // 16 bits: 5-6-5 to 5-5-5; a width of 3 pads each row to 8 bytes with zeros, never reading past the width.
   const uint16_t pixels16[2][4] = {{0xFFFF, 0xF800, 0x001F, 0xBEEF}, {0x07E0, 0, 0, 0xBEEF}};
   BmpWriteScreenshot(pixels16, 3, 2, 8, 16);
-  const std::vector<uint8_t> s16 = ReadAll(dir.path / "fr000003.bmp");
+  const std::vector<uint8_t> s16 = ReadFileBytes(dir.path / "fr000003.bmp");
   ASSERT_EQ(s16.size(), 58u + 2u * 8u);
   EXPECT_EQ(s16[28], 16);
   auto at = [&](size_t i) { return static_cast<uint16_t>(s16[58 + 2 * i] | (s16[59 + 2 * i] << 8)); };
@@ -246,7 +242,7 @@ TEST_F(BmpTest, ScreenshotsAreNumberedAndWrittenAsTheFormatSays) {
   EXPECT_EQ(at(6), 0x001Fu);
   EXPECT_EQ(at(7), 0u);
   BmpWriteScreenshot(pixels16, 3, 2, 8, 15);  // 5-5-5 already: unchanged
-  const std::vector<uint8_t> s15 = ReadAll(dir.path / "fr000004.bmp");
+  const std::vector<uint8_t> s15 = ReadFileBytes(dir.path / "fr000004.bmp");
   ASSERT_EQ(s15.size(), 58u + 16u);
   EXPECT_EQ(s15[58 + 8], 0xFF);
   EXPECT_EQ(s15[58 + 9], 0xFF);

@@ -4,13 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
-#include "display/dd_access.h"
 #include "display/bmp.h"
+#include "display/chat.h"
+#include "display/dd_access.h"
 #include "display/dd_setup.h"
 #include "display/fonts.h"
 #include "display/gfx.h"
+#include "display/hud.h"
+#include "display/hud_texts.h"
 #include "display/palette.h"
 #include "display/wc_driver.h"
 #include "platform/ddraw.h"
@@ -45,8 +53,12 @@ class DisplayTest : public ::testing::Test {
     Gfx = GfxState{};
     Fonts = FontsState{};
     Bmp = BmpState{};
+    Hud = HudState{};
+    HudImages = HudImagesState{};
+    Chat = ChatState{};
     ViewState = ViewStateRecord{};
     Palette = PaletteState{};
+    GamePalette = {};
     WCDriver = WCDriverState{};
     FramePrims = FramePrimsState{};
     BallPixels = BallPixelsState{};
@@ -64,6 +76,21 @@ class DisplayTest : public ::testing::Test {
     const GfxRect draw{0, 0, static_cast<int16_t>(Gfx.clientRect.bottom), static_cast<int16_t>(Gfx.clientRect.right)};
     Gfx.drawRect = draw;
     DDSetDrawRect(&draw);
+  }
+
+  static std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // A golden picture's checksum; with ZANDREL_WRITE_IMAGES=<folder> the picture is written there to look at.
+  static uint64_t ImageChecksum(const char* name, const std::vector<uint8_t>& bmp) {
+    if (const char* folder = std::getenv("ZANDREL_WRITE_IMAGES"))
+      std::ofstream(std::filesystem::path(folder) / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (const uint8_t b : bmp) h = (h ^ b) * 1099511628211ull;
+    return h;
   }
 
   // Pixel (x, y) of a locked surface description, as a raw value.

@@ -12,17 +12,12 @@
 #include "app/shell.h"
 #include "display/bmp.h"
 #include "display/fonts.h"
+#include "display/hud.h"
 #include "display_fixture.h"
 #include "support/temp_dir.h"
 #include "support/trace_capture.h"
 
 namespace {
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (const uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
-
 class GfxTest : public DisplayTest {
  protected:
   void SetUp() override {
@@ -82,6 +77,24 @@ TEST_F(GfxTest, TheViewportFollowsTheWindowAndTheMode) {
   EXPECT_EQ(Gfx.drawRect.x, 100);
   EXPECT_EQ(Gfx.drawRect.y, 50);
   EXPECT_EQ(DDSetup.drawRect.x, 100);
+}
+
+TEST_F(GfxTest, TheProjectionCentreFollowsTheViewSize) {
+  StartMode(false, 640, 480, 16);
+  GfxUpdateClientRect();  // no earlier view: the centre at half the width and three quarters of the height
+  const auto w = static_cast<int32_t>(Gfx.viewWidth), h = static_cast<int32_t>(Gfx.viewHeight);
+  EXPECT_EQ(ViewState.projCentreX, w / 2);
+  EXPECT_EQ(ViewState.projCentreY, h * 3 / 4);
+  EXPECT_DOUBLE_EQ(ViewState.focal, 640 / 320.0 * 768.0);
+  DxWindowSetClientRect(kDxMainWindow, {0, 0, 800, 600});
+  GfxUpdateClientRect();  // moved by half the change
+  EXPECT_EQ(ViewState.projCentreX, w / 2 + 80);
+  EXPECT_EQ(ViewState.projCentreY, h * 3 / 4 + 60);
+  EXPECT_DOUBLE_EQ(ViewState.focal, 800 / 320.0 * 768.0);
+  DxWindowSetClientRect(kDxMainWindow, {0, 0, 100, 100});
+  GfxUpdateClientRect();  // kept inside the view
+  EXPECT_LE(ViewState.projCentreY, static_cast<int32_t>(Gfx.viewHeight) - 1);
+  EXPECT_GE(ViewState.projCentreY, 1);
 }
 
 TEST_F(GfxTest, TheBitmapTableTakesTheFirstFreeSlotAndRefusesWhenFull) {
@@ -249,16 +262,18 @@ TEST_F(GfxTest, TheStatusFontChooserRefusesAFontTooWideForThePanel) {
     answers.erase(answers.begin());
     return true;
   };
-  Fonts.panelSize = [](const std::array<GdiFont, 3>& fonts) {
-    return GfxSize{GdiFontGetMetrics(fonts[0]).height * 20, 60};
-  };
+  // The widest panel a -12 status font makes is the limit.
+  std::array<GdiFont, 3> twelve;
+  for (int i = 0; i < 3; ++i)
+    twelve[static_cast<size_t>(i)] = GdiCreateFont({-12 - (i == 0 ? 0 : i == 1 ? 2 : 6), 700, 0, 0, "MS Sans Serif"});
+  const int32_t limit = HudMeasureWith(twelve).requiredWidth;
   AppShell.gameThreadRunning = true;
   std::vector<uint16_t> dialogs;
   AppShell.host.dialogBox = [&](uint16_t id, DlgProcedure, intptr_t) {
     dialogs.push_back(id);
     return 1;
   };
-  EXPECT_EQ(FontChooseStatus(1, 400), 1);
+  EXPECT_EQ(FontChooseStatus(1, limit), 1);
   EXPECT_EQ(dialogs, (std::vector<uint16_t>{156}));
   EXPECT_EQ(offered.size(), 2u);
   EXPECT_EQ(Fonts.font[kFontStatus], before);  // the game thread's fonts change only on its message
@@ -270,10 +285,18 @@ TEST_F(GfxTest, TheStatusFontChooserRefusesAFontTooWideForThePanel) {
   EXPECT_EQ(Prefs.statusFont.size, -12);
   EXPECT_NE(Fonts.font[kFontStatus], before);
 
+  // Adopting a font with widen grows a window narrower than the panel needs.
+  DxWindowSetClientRect(kDxMainWindow, {10, 10, 210, 110});
+  FontApplyStatus(1, reinterpret_cast<const GdiLogFont*>(m.l));
+  const DDRect grown = DxWindowClientRect(kDxMainWindow);
+  EXPECT_EQ(grown.right - grown.left, Hud.m.requiredWidth);
+  EXPECT_EQ(grown.bottom - grown.top, Hud.m.requiredHeight);
+  EXPECT_EQ(grown.left, 10);
+
   answers = {-30};
-  EXPECT_EQ(FontChooseStatus(0, 400), 0);  // no retry: stop
+  EXPECT_EQ(FontChooseStatus(0, limit), 0);  // no retry: stop
   EXPECT_FALSE(QueuePeek(AppShell.gameQueue, &m, false));
-  EXPECT_EQ(FontChooseStatus(1, 400), 0);  // cancelled
+  EXPECT_EQ(FontChooseStatus(1, limit), 0);  // cancelled
   EXPECT_EQ(Prefs.statusFont.size, -12);
 
   int32_t minPoints = 0, maxPoints = 0;
@@ -325,13 +348,9 @@ TEST_F(GfxTest, AScreenshotOfAFrameWithText) {
   ASSERT_EQ(GfxGetSurface(1, 1), 1);
   GfxReleaseSurfaceSwap();
   EXPECT_EQ(DDAccess.screenshotRequest, 0);
-  std::ifstream in(dir.path / "fr000000.bmp", std::ios::binary);
-  const std::vector<uint8_t> shot{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> shot = ReadFileBytes(dir.path / "fr000000.bmp");
   ASSERT_EQ(shot.size(), 58u + 640u * 480u * 2u);
-  if (const char* out = std::getenv("ZANDREL_WRITE_IMAGES")) {
-    std::ofstream(std::filesystem::path(out) / "gfx_text_frame.bmp", std::ios::binary)
-        .write(reinterpret_cast<const char*>(shot.data()), static_cast<std::streamsize>(shot.size()));
-  }
-  EXPECT_EQ(Fnv1a(shot), 10677413488090269481ull) << "the frame changed; write it out with ZANDREL_WRITE_IMAGES=<folder> and look";
+  EXPECT_EQ(ImageChecksum("gfx_text_frame.bmp", shot), 10677413488090269481ull)
+      << "the frame changed; write it out with ZANDREL_WRITE_IMAGES=<folder> and look";
 }
 }  // namespace

@@ -60,10 +60,12 @@ TEST_F(TextTest, FacesComeFromFontconfigWithDejaVuForUnknownNames) {
   GdiLogFont f;
   f.height = -12;
   f.faceName = "MS Sans Serif";
-  EXPECT_NE(GdiFontFile(GdiCreateFont(f)).find("DejaVuSans.ttf"), std::string::npos);
+  EXPECT_NE(GdiFontFile(GdiCreateFont(f)).find("DejaVuSansCondensed.ttf"), std::string::npos);
   f.faceName = "No Such Face At All";
-  EXPECT_NE(GdiFontFile(GdiCreateFont(f)).find("DejaVuSans.ttf"), std::string::npos);
+  EXPECT_NE(GdiFontFile(GdiCreateFont(f)).find("DejaVuSansCondensed.ttf"), std::string::npos);
   f.weight = 700;
+  EXPECT_NE(GdiFontFile(GdiCreateFont(f)).find("DejaVuSansCondensed-Bold.ttf"), std::string::npos);
+  f.faceName = "DejaVu Sans";
   EXPECT_NE(GdiFontFile(GdiCreateFont(f)).find("DejaVuSans-Bold.ttf"), std::string::npos);
   EXPECT_NE(GdiFontFile(Mono(-12)).find("DejaVuSansMono"), std::string::npos);
 }
@@ -197,9 +199,8 @@ TEST_F(TextTest, RectanglesAndPolylinesCoverTheirPixels) {
   EXPECT_EQ(ReadPixel(BackBuffer, 53, 52), 0u);  // the last point is not drawn
 }
 
-TEST_F(TextTest, ADCThatIsNotHeldDrawsNothing) {
-  GdiContext dc = TakeDC();
-  GiveBack(dc);
+TEST_F(TextTest, WithoutADCNothingIsDrawn) {
+  GdiContext dc;
   dc.font = Mono(-12);
   EXPECT_EQ(GdiTextOut(dc, 0, 0, "x"), 0);
   EXPECT_EQ(GdiRectangle(dc, 0, 0, 4, 4), 0);

@@ -364,6 +364,35 @@ TEST_F(PlayControlTest, AMenuCommandDuringTheShotFinishesItAndWaits) {
   EXPECT_EQ(AppUIPaused.load(), 1u);
 }
 
+TEST_F(PlayControlTest, OnePocketWaitsForThePocketsBeforeTheStroke) {
+  UntilAim();
+  RefMatch.gameType = kRefOnePocket;
+  RefMatch.game.chosenPocket = {kRefNone, kRefNone};
+  Key(kS, true);
+  Passes(2);
+  EXPECT_EQ(state, PS_AIM);
+  Key(kS, false);
+  Pass();
+  RefMatch.game.chosenPocket = {2, 3};
+  Key(kS, true);
+  Passes(2);
+  EXPECT_EQ(state, PS_STROKE);
+  Key(kS, false);
+}
+
+// A parked command asks its menu predicate again before it is posted.
+TEST_F(PlayControlTest, AParkedCommandThatNoLongerAppliesIsDropped) {
+  UntilAim();
+  PhysShotBusy = true;
+  EXPECT_EQ(KeyPostCommand(40010), 0);  // Declare Draw, during a shot
+  EXPECT_EQ(PlayControl.parkedCommand, 40010);
+  PhysShotBusy = false;
+  RefSetPlayMode(kRefNoReferee);  // meanwhile no draw can be declared
+  Pass();
+  EXPECT_EQ(PlayControl.parkedCommand, -1);
+  EXPECT_TRUE(PostedCommands().empty());
+}
+
 TEST_F(PlayControlTest, ANewMatchTakesItsSnapshotAtTheNextStep) {
   Shoot();
   UntilTurn();

@@ -1,5 +1,7 @@
 #include "referee_fixture.h"
 
+#include "app/shell.h"
+
 #include "physics/table_geometry.h"
 #include "platform/headless/fake_time.h"
 #include "platform/time.h"
@@ -11,6 +13,7 @@ using RackTest = RefereeTest;
 // From the generator's initial state the 9-Ball rack draws 54459 and 2626 for the shuffle (which swaps the 2 and
 // 3 and back) and jiggles each ball once, z then x.
 TEST_F(RackTest, GoldenNineBallRackFromTheInitialState) {
+  AppActive = 1;  // the status panel takes repaint requests only while the window is active
   Match(kRefNineBall, kRefPracticeAlone);
   RefRackForGameType(kRefNineBall);
   EXPECT_EQ(TableBalls[0].pos, (Vec3{0.0, 0.0, -33.328125}));
@@ -31,7 +34,9 @@ TEST_F(RackTest, GoldenNineBallRackFromTheInitialState) {
   EXPECT_EQ(TableBalls[8].alternateColour, 0);
   EXPECT_TRUE(SceneFrame.fullRedraw);
   EXPECT_EQ(CamMoves.autoDistancePending, 1);
-  EXPECT_EQ(Hud.dirtyAllCount, 1u);
+  EXPECT_EQ(Hud.dirtyTop, 1);
+  EXPECT_EQ(Hud.dirtyBottom, 1);
+  AppActive = 0;
 }
 
 // Each type's rack: racked balls on the table, clear of each other, on the foot half; the rules' key balls.

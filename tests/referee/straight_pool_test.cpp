@@ -188,5 +188,7 @@ TEST_F(StraightPoolTest, StatisticsAndTheRunCounter) {
   PlayerGameStats after = Stats(0, kRefStraightPool);
   EXPECT_EQ(after.shots, ann.shots + 1);
   EXPECT_EQ(after.fouls, ann.fouls + 1);
-  EXPECT_EQ(Hud.runUpdateCount, 1u);  // the status panel's run counters follow every straight-pool shot
+  // The status panel's run counters follow every straight-pool shot: a foul ends the breaker's run.
+  EXPECT_EQ(Hud.lastShooter, 0);
+  EXPECT_EQ(Hud.currentRun, 0u);
 }

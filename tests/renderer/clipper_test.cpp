@@ -30,15 +30,7 @@ DrawVertex Vertex(float x, float y, float z, bool sidesBehind = true) {
 
 class Clipping : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RndDriver = RndDriverState{};
-    ViewState = ViewStateRecord{};
-    ViewState.projCentreX = 160;
-    ViewState.projCentreY = 120;
-    ViewState.focal = 320.0;
-    ViewSetupViewport(nullptr, 0, {0, 0, 320, 240});
-    BindRecordingRenderer();
-  }
+  void SetUp() override { SetUpRecordingViewport(); }
   void TearDown() override { RndDriver = RndDriverState{}; }
   static const RecordedCall& Only() {
     EXPECT_EQ(Recorder.calls.size(), 1u);

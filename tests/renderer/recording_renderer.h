@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/renderer_binding.h"
+#include "render/view.h"
 #include "rendsoft.h"
 
 #include <array>
@@ -106,4 +107,15 @@ inline void BindSoftRenderer() {
 #define BIND_SOFT(name) e.name = reinterpret_cast<name##Fn>(RndSoftSymbol(#name));
   RND_ENTRY_POINTS(BIND_SOFT)
 #undef BIND_SOFT
+}
+
+// A 320 x 240 viewport, centred, focal length 320, near plane at 2, with the recording renderer bound.
+inline void SetUpRecordingViewport() {
+  RndDriver = RndDriverState{};
+  ViewState = ViewStateRecord{};
+  ViewState.projCentreX = 160;
+  ViewState.projCentreY = 120;
+  ViewState.focal = 320.0;
+  ViewSetupViewport(nullptr, 0, {0, 0, 320, 240});
+  BindRecordingRenderer();
 }

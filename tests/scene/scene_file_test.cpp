@@ -187,10 +187,4 @@ TEST(SceneFile, FaceLayoutVariants) {
   EXPECT_EQ(SceneFile.objects[3].companions[0].material->type, kSceneMaterialFlat);
 }
 
-TEST(SceneFile, BallTextureFileIsNamedFromTheFileNameOnly) {
-  EXPECT_EQ(SceneDigPath("/data/backroom_16.scn"), "/data/backroom_16.dig");
-  EXPECT_EQ(SceneDigPath("/opt/zandrel.2/backroom"), "/opt/zandrel.2/backroom.dig");
-  EXPECT_EQ(SceneDigPath("room.v2.scn"), "room.v2.dig");
-}
-
 }  // namespace

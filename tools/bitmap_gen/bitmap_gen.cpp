@@ -39,30 +39,46 @@ struct Canvas {
 // A 5x7 capital alphabet for the captions, one row of bits per line, high bit left.
 const std::map<char, std::array<uint8_t, 7>>& Glyphs() {
   static const std::map<char, std::array<uint8_t, 7>> g = {
-      {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}}, {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
-      {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}}, {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
-      {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}}, {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}},
-      {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
-      {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
-      {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
-      {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
-      {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}}, {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
-      {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}}, {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
-      {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}}, {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}},
-      {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}}, {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}},
-      {'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}}, {' ', {0, 0, 0, 0, 0, 0, 0}},
+      {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+      {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+      {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
+      {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+      {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+      {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+      {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}},
+      {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+      {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+      {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
+      {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+      {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+      {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
+      {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+      {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+      {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+      {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+      {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+      {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+      {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+      {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}},
+      {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+      {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}},
+      {'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}},
+      {' ', {0, 0, 0, 0, 0, 0, 0}},
   };
   return g;
 }
 
-int32_t TextWidth(const std::string& text, int32_t scale) { return static_cast<int32_t>(text.size()) * 6 * scale - scale; }
+int32_t TextWidth(const std::string& text, int32_t scale) {
+  return static_cast<int32_t>(text.size()) * 6 * scale - scale;
+}
 
 void Text(Canvas& c, const std::string& text, int32_t x, int32_t y, int32_t scale, uint8_t colour) {
   for (const char ch : text) {
     const auto& rows = Glyphs().at(ch);
     for (int32_t r = 0; r < 7; ++r)
       for (int32_t b = 0; b < 5; ++b)
-        if (rows[static_cast<size_t>(r)] & (0x10 >> b)) c.Box(x + b * scale, y + r * scale, x + (b + 1) * scale, y + (r + 1) * scale, colour);
+        if (rows[static_cast<size_t>(r)] & (0x10 >> b))
+          c.Box(x + b * scale, y + r * scale, x + (b + 1) * scale, y + (r + 1) * scale, colour);
     x += 6 * scale;
   }
 }
@@ -115,10 +131,12 @@ BmpPicture Spin(int frame) {
 BmpPicture Background() {
   std::vector<BmpColour> colours;
   for (int i = 0; i < 8; ++i)
-    colours.push_back({static_cast<uint8_t>(10 + 3 * i), static_cast<uint8_t>(60 + 8 * i), static_cast<uint8_t>(30 + 4 * i)});
+    colours.push_back(
+        {static_cast<uint8_t>(10 + 3 * i), static_cast<uint8_t>(60 + 8 * i), static_cast<uint8_t>(30 + 4 * i)});
   Canvas c(32, 32, colours);
   for (int32_t y = 0; y < 32; ++y)
-    for (int32_t x = 0; x < 32; ++x) c.Put(x, y, static_cast<uint8_t>(((x * 3 + y * 5) ^ (x * y)) % 5 + ((x / 4 + y / 4) % 2) * 3));
+    for (int32_t x = 0; x < 32; ++x)
+      c.Put(x, y, static_cast<uint8_t>(((x * 3 + y * 5) ^ (x * y)) % 5 + ((x / 4 + y / 4) % 2) * 3));
   return c.picture;
 }
 
@@ -164,8 +182,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(data);
 
   std::vector<std::pair<int, BmpPicture>> resources;
-  const std::pair<int, const char*> overlays8[] = {{215, "FOUL"}, {216, "GAME OVER"}, {217, "MATCH OVER"},
-                                                   {218, "MISCALL"}, {221, "PUSH OUT"}, {298, "PASSED"},
+  const std::pair<int, const char*> overlays8[] = {{215, "FOUL"},        {216, "GAME OVER"},   {217, "MATCH OVER"},
+                                                   {218, "MISCALL"},     {221, "PUSH OUT"},    {298, "PASSED"},
                                                    {288, "TURN PASSED"}, {359, "ILLEGAL SHOT"}};
   const int overlays16[] = {311, 317, 313, 314, 315, 316, 312, 360};
   for (size_t i = 0; i < 8; ++i) {
@@ -178,24 +196,23 @@ int main(int argc, char** argv) {
   resources.emplace_back(205, Background());
   resources.emplace_back(318, Background());
 
-  std::string source =
-      "// Made by tools/bitmap_gen at build time.\n#include \"resources/bitmaps.h\"\n\nnamespace {\n";
+  std::string source = "// Made by tools/bitmap_gen at build time.\n#include \"resources/bitmaps.h\"\n\nnamespace {\n";
   std::string table;
   for (const auto& [id, picture] : resources) {
     source += "const uint8_t kBitmap" + std::to_string(id) + "[] = {\n" + Hex(BmpEncode(picture, false)) + "};\n";
     table += "    {" + std::to_string(id) + ", kBitmap" + std::to_string(id) + "},\n";
   }
-  source += "struct BitmapEntry {\n  int id;\n  std::span<const uint8_t> bytes;\n};\nconst BitmapEntry kBitmaps[] = {\n" +
-            table + "};\n}  // namespace\n\n" +
-            "std::span<const uint8_t> ResFindBitmap(int id) {\n"
-            "  for (const BitmapEntry& e : kBitmaps)\n    if (e.id == id) return e.bytes;\n  return {};\n}\n";
+  source +=
+      "struct BitmapEntry {\n  int id;\n  std::span<const uint8_t> bytes;\n};\nconst BitmapEntry kBitmaps[] = {\n" +
+      table + "};\n}  // namespace\n\n" +
+      "std::span<const uint8_t> ResFindBitmap(int id) {\n"
+      "  for (const BitmapEntry& e : kBitmaps)\n    if (e.id == id) return e.bytes;\n  return {};\n}\n";
   if (!WriteFile(argv[2], source)) return 1;
 
-  const std::pair<const char*, BmpPicture> screens[] = {
-      {"qlslogo8.bmp", Screen("ZANDREL 2", "POCKET BILLIARDS")},
-      {"mor640.bmp", Screen("ZANDREL 2", "MORE GAMES")},
-      {"zdti640.bmp", Screen("ZANDREL 2", "RACK EM UP")},
-      {"up640.bmp", Screen("THANKS", "FOR PLAYING")}};
+  const std::pair<const char*, BmpPicture> screens[] = {{"qlslogo8.bmp", Screen("ZANDREL 2", "POCKET BILLIARDS")},
+                                                        {"mor640.bmp", Screen("ZANDREL 2", "MORE GAMES")},
+                                                        {"zdti640.bmp", Screen("ZANDREL 2", "RACK EM UP")},
+                                                        {"up640.bmp", Screen("THANKS", "FOR PLAYING")}};
   for (const auto& [name, picture] : screens) {
     const std::vector<uint8_t> bytes = BmpEncode(picture, true);
     if (!WriteFile(data / name, std::string(bytes.begin(), bytes.end()))) return 1;

@@ -121,7 +121,7 @@ std::vector<std::array<double, 2>> ClipHalf(const std::vector<std::array<double,
   return out;
 }
 
-// Keeps the part of poly on the far side of the line through p and q from the point inside.
+// Keeps the part of poly on the side of the line through p and q where the point inside lies.
 std::vector<std::array<double, 2>> ClipLine(const std::vector<std::array<double, 2>>& poly, std::array<double, 2> p,
                                             std::array<double, 2> q, std::array<double, 2> inside) {
   double a = q[1] - p[1], b = p[0] - q[0];
@@ -162,8 +162,8 @@ Model Mirrored(const Model& m, double sx, double sz) {
 constexpr Rgb kWood{122, 62, 26}, kWoodDark{78, 38, 16}, kInlay{236, 228, 204}, kLegWood{70, 34, 14};
 constexpr Rgb kClothGreen{0, 124, 32}, kTopGreen{0, 144, 40}, kSideGreen{0, 116, 28}, kSlantGreen{0, 132, 36};
 constexpr Rgb kHole{6, 6, 6};
-constexpr Rgb kFloorWood{96, 60, 32}, kRug{112, 26, 24}, kRugBorder{150, 112, 44}, kWallPaper{126, 70, 44};
-constexpr Rgb kWainscot{82, 44, 22}, kCeilingPaint{92, 74, 58}, kFrameGold{176, 136, 56}, kPicture{34, 58, 52};
+constexpr Rgb kFloorWood{96, 60, 32}, kRug{112, 26, 24}, kRugBorder{150, 112, 44}, kWallPaper{150, 88, 52};
+constexpr Rgb kWainscot{82, 44, 22}, kCeilingPaint{112, 92, 72}, kFrameGold{176, 136, 56}, kPicture{34, 58, 52};
 constexpr Rgb kPicture2{80, 36, 30}, kDoor{66, 34, 18}, kShade{18, 74, 42}, kGlow{255, 236, 178};
 constexpr Rgb kChain{40, 36, 30};
 
@@ -178,7 +178,7 @@ Rgb Lit(const Face& f) {
   const double dist = VecNormalize(toLamp);
   const double below = std::max(0.0, -toLamp.y);
   const double diffuse = std::max(0.0, VecDot(n, toLamp)) * (0.2 + 0.8 * below) / (1.0 + (dist / 110.0) * (dist / 110.0));
-  const double k = 0.42 + 0.9 * diffuse;
+  const double k = 0.5 + 0.85 * diffuse;
   auto channel = [k](uint8_t c) { return static_cast<uint8_t>(std::min(255.0, std::floor(c * k))); };
   return {channel(f.colour.r), channel(f.colour.g), channel(f.colour.b)};
 }
@@ -245,18 +245,20 @@ Model EndCushion() {
   return m;
 }
 
-// The dark opening of the +x +z corner pocket: the capture circle cut to the pocket's throat and mouth.
+// The dark opening of the +x +z corner pocket: its throat back to the lining, and in front of the throat the
+// capture circle cut to the jaws.
 Model CornerHole() {
   const auto& c = TablePocketCentresXZ[3];
-  auto poly = Circle(c[0], c[1], kPocketRadius, 20);
   const std::array<double, 2> centre{c[0], c[1]};
-  poly = ClipLine(poly, {kBackX, kCornerBackZ}, {kThroatX, kNoseZ}, centre);
-  poly = ClipLine(poly, {kEndBackX, kBackZ}, {kNoseX, kThroatZ}, centre);
-  poly = ClipLine(poly, {kThroatX, kNoseZ}, {kNoseX, kThroatZ}, centre);
-  poly = ClipLine(poly, {kNoseX, kCornerJawZ}, {kBackX, kCornerBackZ}, centre);
-  poly = ClipLine(poly, {kEndJawX, kNoseZ}, {kEndBackX, kBackZ}, centre);
+  const std::array<double, 2> j1b{kBackX, kCornerBackZ}, j2b{kEndBackX, kBackZ}, t1{kThroatX, kNoseZ},
+      t2{kNoseX, kThroatZ};
   Model m;
-  m.faces.push_back(Flat(poly, kCloth, true, kHole, Paint::Glow));
+  m.faces.push_back(Flat({j1b, t1, t2, j2b}, kCloth, true, kHole, Paint::Glow));
+  auto mouth = Circle(c[0], c[1], kPocketRadius, 20);
+  mouth = ClipLine(mouth, j1b, j2b, {0, 0});
+  mouth = ClipLine(mouth, {kNoseX, kCornerJawZ}, j1b, centre);
+  mouth = ClipLine(mouth, {kEndJawX, kNoseZ}, j2b, centre);
+  m.faces.push_back(Flat(mouth, kCloth, true, kHole, Paint::Glow));
   return m;
 }
 

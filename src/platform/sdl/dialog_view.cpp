@@ -26,8 +26,8 @@ std::string Shown(const std::string& text) {
 }
 
 // Texts can come from the player file: drawn as text, never read as a format or an id.
-void DrawText(const std::string& text, float wrapWidth, bool right) {
-  const std::string shown = Shown(text);
+void DrawText(const std::string& text, float wrapWidth, bool right, bool noPrefix) {
+  const std::string shown = noPrefix ? text : Shown(text);
   if (right) {
     const float w = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x;
     if (w < wrapWidth) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + wrapWidth - w);
@@ -48,10 +48,12 @@ void DrawControl(DlgWindow* dialog, DlgControl& c, float ox, float oy, int index
   const float w = static_cast<float>(c.rect.w), h = static_cast<float>(c.rect.h);
   ImGui::SetCursorPos(ImVec2(ox + static_cast<float>(c.rect.x), oy + static_cast<float>(c.rect.y)));
   ImGui::PushID(index);
+  const bool edit = t.kind == DlgKind::Edit || t.kind == DlgKind::KeyCapture;
+  if (!edit && dialog->focusId == id) dialog->shownFocus = id;
   if (!c.enabled) ImGui::BeginDisabled();
   switch (t.kind) {
     case DlgKind::Static:
-      DrawText(c.text, w, (t.style & kDlgRight) != 0);
+      DrawText(c.text, w, (t.style & kDlgRight) != 0, (t.style & kDlgNoPrefix) != 0);
       break;
     case DlgKind::Button:
       if (ImGui::Button((Shown(c.text) + "###b").c_str(), ImVec2(w, h))) Act([=] { DlgInputClick(dialog, id); });
@@ -70,6 +72,11 @@ void DrawControl(DlgWindow* dialog, DlgControl& c, float ox, float oy, int index
       ImGui::SetNextItemWidth(w);
       const bool capture = t.kind == DlgKind::KeyCapture;
       const ImGuiInputTextFlags flags = c.readOnly || capture ? ImGuiInputTextFlags_ReadOnly : 0;
+      // A procedure that gives an edit the focus means the keyboard: typing goes there at once.
+      if (dialog->focusId == id && dialog->shownFocus != id) {
+        ImGui::SetKeyboardFocusHere();
+        dialog->shownFocus = id;
+      }
       const bool changed = ImGui::InputText("##e", &text, flags);
       if (ImGui::IsItemActivated()) Act([=] { DlgInputFocus(dialog, id); });
       if (changed && !capture) Act([=] { DlgInputType(dialog, id, text); });
@@ -160,7 +167,7 @@ void DrawDialog(DlgWindow* dialog, bool top, int index) {
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->AddRectFilled(origin, ImVec2(origin.x + static_cast<float>(r.w), origin.y + kDlgCaptionHeight),
                       ImGui::GetColorU32(top ? ImGuiCol_TitleBgActive : ImGuiCol_TitleBg));
-  const std::string caption = Shown(dialog->caption);
+  const std::string& caption = dialog->caption;
   draw->AddText(ImVec2(origin.x + 6.0f, origin.y + (kDlgCaptionHeight - ImGui::GetFontSize()) / 2.0f),
                 ImGui::GetColorU32(ImGuiCol_Text), caption.data(), caption.data() + caption.size());
   DrawControls(dialog, 0.0f, kDlgCaptionHeight);

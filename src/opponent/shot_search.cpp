@@ -1,0 +1,3 @@
+#include "opponent/shot_search.h"
+
+COSearchState COSearch;

@@ -1,0 +1,129 @@
+// A computer turn run headless: begin, a trial on the live physics while the display shows the real table, and
+// the finish that leaves the table, the physics and the match as they were.
+#include "opponent/turn.h"
+
+#include "opponent/roster.h"
+#include "opponent/save_stack.h"
+#include "opponent/shot_search.h"
+#include "opponent/trial.h"
+#include "physics/impact_sounds.h"
+#include "physics/motion.h"
+#include "physics/rand.h"
+#include "physics/shot_runner.h"
+#include "physics_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+namespace {
+class TurnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Vec3 v{0, 0, 80};
+    ShotSetUp({{0, 0, -30, v, {-v.z, 0, v.x}}, {1, 0.5, 10, {}, {}}, {2, -3, 20, {}, {}}, {7, 8, -5, {}, {}}});
+    ShotRun(6);  // a shot under way, so that every part of the physics state holds something
+    PhysShot.eventBufSize = PhysSim.counter;
+    TableBallsFromFrame(PhysKeyframe(PhysSim.currentSlot));
+    RefMatch = RefereeMatch{};
+    RefSetPlayMode(kRefVsComputer);
+    RefMatch.computerPlayers = {1, 2};
+    profiles.assign(2, COProfile{});
+    profiles[0].name = "Vera";
+    profiles[1].name = "Otto";
+    CORoster.profiles = profiles.data();
+    CORoster.count = 2;
+  }
+  void TearDown() override {
+    COThink(kCOThinkFinish);
+    CORoster = CORosterState{};
+    COTurn.callShotWait = 0;
+    COTurn.callShotShown = 0;
+    COStack = COStackState{};
+    RefMatch = RefereeMatch{};
+    Random = RandomState{};
+    PhysSound.mute = false;
+  }
+  std::vector<COProfile> profiles;
+};
+
+TEST_F(TurnTest, ATurnWithATrialLeavesEverythingAsItWas) {
+  const PhysicsSnapshot before;
+  static_assert(std::is_trivially_copyable_v<RefereeMatch>);
+  RefereeMatch match;
+  std::memcpy(&match, &RefMatch, sizeof match);
+
+  EXPECT_EQ(COThink(kCOThinkBegin), 0);
+  EXPECT_EQ(COThinking.thinking, 1u);
+  EXPECT_TRUE(PhysMotion.skipOrientation);
+  EXPECT_EQ(CORoster.current, &profiles[0]);
+  EXPECT_EQ(COBallTable[7], (COVec{TableBalls[7].pos.x, TableBalls[7].pos.z}));
+
+  // A trial, as the search runs them: the live physics and TableBalls are overwritten.
+  COSearch.params.cueBallX = 0;
+  COSearch.params.cueBallZ = -30;
+  COSearch.params.aimZ = 1;
+  COSearch.params.speed = 250;
+  COSimulateCandidate();
+  ASSERT_NE(PhysSim.simTime, before.sim.simTime);
+  ASSERT_FALSE(SameBytes(TableBalls, before.balls));
+  // Meanwhile a frame shows the real table.
+  const std::array<TableBall, kBallCount> trial = TableBalls;
+  ASSERT_EQ(COShowRealState(), 1);
+  EXPECT_TRUE(SameBytes(TableBalls, before.balls));
+  CORestoreThinkState();
+  EXPECT_TRUE(SameBytes(TableBalls, trial));
+
+  EXPECT_EQ(COThink(kCOThinkFinish), 0);
+  before.ExpectUnchanged();
+  EXPECT_EQ(std::memcmp(&match, &RefMatch, sizeof match), 0);
+  EXPECT_EQ(COThinking.thinking, 0u);
+  EXPECT_FALSE(PhysMotion.skipOrientation);
+  EXPECT_TRUE(COStack.records.empty());
+}
+
+TEST_F(TurnTest, AFinishWithoutATurnAndABeginWithoutAProfileChangeNothing) {
+  const PhysicsSnapshot before;
+  EXPECT_EQ(COThink(kCOThinkFinish), 0);
+  RefMatch.computerPlayers = {3, 0};  // no such profile
+  EXPECT_EQ(COThink(kCOThinkBegin), 0);
+  EXPECT_EQ(COThinking.thinking, 0u);
+  EXPECT_TRUE(COStack.records.empty());
+  EXPECT_FALSE(PhysMotion.skipOrientation);
+  before.ExpectUnchanged();
+}
+
+TEST_F(TurnTest, TheDemonstrationsSecondComputerShootsForTheSecondPlayer) {
+  RefMatch.bothComputers = 1;
+  RefMatch.game.player = 1;
+  COThink(kCOThinkBegin);
+  EXPECT_EQ(CORoster.current, &profiles[1]);
+  EXPECT_EQ(RefMatch.computerPlayers[0], 2);
+  COThink(kCOThinkFinish);
+  EXPECT_EQ(RefMatch.computerPlayers[0], 1);
+}
+
+// In remote play both sides must draw the same random numbers: a turn leaves the generator as it found it.
+TEST_F(TurnTest, RemotePlayKeepsTheRandomGenerator) {
+  RefMatch.playMode = kRefRemote;
+  Random.state = 424242;
+  const int expected = RandInt();
+  Random.state = 424242;
+  COThink(kCOThinkBegin);
+  for (int i = 0; i < 5; ++i) RandInt();
+  COThink(kCOThinkFinish);
+  EXPECT_EQ(RandInt(), expected);
+}
+
+TEST_F(TurnTest, AShownCalledShotHoldsTheTurnUntilItCloses) {
+  COTurn.callShotWait = 1;
+  COTurn.callShotShown = 1;
+  EXPECT_EQ(COThink(kCOThinkStep), 0);
+  EXPECT_EQ(COTurn.callShotWait, 1u);
+  COTurn.callShotShown = 0;
+  EXPECT_EQ(COThink(kCOThinkStep), 1);
+  EXPECT_EQ(COTurn.callShotWait, 0u);
+}
+}  // namespace

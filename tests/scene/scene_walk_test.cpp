@@ -1,0 +1,143 @@
+// The room drawn by the tree walk through the clipper into the software renderer, from fixed cameras.
+#include "render/scene_walk.h"
+
+#include "display/dd_setup.h"
+#include "display/palette.h"
+#include "reference_raster.h"
+#include "render/clipper.h"
+#include "render/scene_options.h"
+#include "render/scene_post_load.h"
+#include "render/view.h"
+#include "renderer/golden.h"
+#include "renderer/recording_renderer.h"
+#include "room_model.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SceneWalkTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    savedOptions_ = SceneOptions;
+    savedView_ = ViewState;
+    savedFormat_ = PixelFormat;
+    BindSoftRenderer();
+  }
+  void TearDown() override {
+    SceneOptions = savedOptions_;
+    ViewState = savedView_;
+    PixelFormat = savedFormat_;
+    RndDriver.entry = {};
+  }
+  // The room at 16 bits into a frame of w x h, from the camera given.
+  GoldenFrame Draw(const Vec3& position, const Vec3& target, uint32_t w = 400, uint32_t h = 300) {
+    GoldenFrame frame(w, h, 16);
+    PixelFormat = {16, 0xF800, 0x07E0, 0x001F, 11, 5, 0, 5, 6, 5};
+    RndDriver.entry.DrvInit(nullptr, 0, nullptr, nullptr, 16);
+    RndDriver.entry.DrvSetMode(16);
+    ViewState.bitDepth = 16;
+    ViewState.primDepth = 0;
+    ViewState.focal = w * 0.5 / std::tan(0.55);
+    ViewState.projCentreX = static_cast<int32_t>(w / 2);
+    ViewState.projCentreY = static_cast<int32_t>(h / 2);
+    ViewSetupViewport(frame.bits(), frame.pitch, {0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)});
+    EXPECT_EQ(SceneReadImage(SceneWriteImage(RoomModelBuild(3)), 16), kSceneOk);
+    ScenePostLoadPasses();
+    const RefCamera cam = RefLookAt(position, target, static_cast<int>(w));
+    ViewState.position = position;
+    ViewState.right = cam.right;
+    ViewState.up = cam.down;
+    ViewState.view = cam.view;
+    SceneDrawTree();
+    return frame;
+  }
+  SceneOptionsState savedOptions_;
+  ViewStateRecord savedView_;
+  PixelFormatRecord savedFormat_;
+};
+
+TEST_F(SceneWalkTest, NearValueForFarCameras) {
+  ViewState.position = {0, 0, -66};
+  ViewState.view = {0, 0, 1};
+  EXPECT_EQ(SceneChooseNear(), SceneWalk.nearValue);
+  ViewState.position = {0, 0, -66.5};
+  EXPECT_DOUBLE_EQ(SceneChooseNear(), 2.5);
+  ViewState.view = {0, 0, -1};
+  EXPECT_EQ(SceneChooseNear(), SceneWalk.nearValue);
+}
+
+TEST_F(SceneWalkTest, NearStackRestoresAndSwaps) {
+  const double start = SceneWalk.nearValue;
+  SceneNearPush(5.0);
+  EXPECT_EQ(ViewState.nearZ, 5.0f);
+  SceneNearSwap();
+  EXPECT_EQ(SceneWalk.nearValue, start);
+  SceneNearSwap();
+  for (int i = 0; i < 3 * kSceneNearStackDepth; ++i) SceneNearPush(9.0);
+  for (int i = 0; i < 3 * kSceneNearStackDepth; ++i) SceneNearPop();
+  EXPECT_EQ(SceneWalk.nearValue, 5.0);
+  SceneNearPop();
+  EXPECT_EQ(SceneWalk.nearValue, start);
+  SceneNearPop();  // an unbalanced pop changes nothing
+  EXPECT_EQ(SceneWalk.nearValue, start);
+}
+
+TEST_F(SceneWalkTest, OutcodesAndFixedPointProjection) {
+  ViewState.focal = 100;
+  ViewState.projCentreX = 50;
+  ViewState.projCentreY = 40;
+  ViewState.bitDepth = 16;
+  ViewSetupViewportFull({0, 0, 100, 80});
+  ViewState.position = {};
+  ViewState.right = {1, 0, 0};
+  ViewState.up = {0, 1, 0};
+  ViewState.view = {0, 0, 1};
+  const Vec3 points[] = {{0, 0, 1}, {0, 0, 10}, {-20, 0, 10}, {20, 0, 10}, {0, -20, 10}, {0, 20, 10}, {1, 2, 10}};
+  DrawVertex out[7];
+  SceneTransformVertices(points, out, 7);
+  const uint32_t codes[] = {kOutNear, 0, kOutLeft, kOutRight, kOutTop, kOutBottom, 0};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(out[i].outcode, codes[i]) << i;
+  const float w = 1.0f / 10.0f;
+  EXPECT_EQ(out[6].sx, static_cast<int32_t>(std::trunc((1.0f * ViewState.scaleX * w + ViewState.centreX) * 65536.0f)));
+  EXPECT_EQ(out[6].sy, static_cast<int32_t>(std::trunc((2.0f * ViewState.scaleY * w + ViewState.centreY) * 65536.0f)));
+}
+
+TEST_F(SceneWalkTest, BackgroundOffDrawsOnlyTheTable) {
+  SceneOptions.shadedTable = false;
+  SceneOptions.drawWholeRoom = false;
+  const GoldenFrame table = Draw({110, -70, 112}, {0, 0, 0});
+  SceneOptions.drawWholeRoom = true;
+  const GoldenFrame room = Draw({110, -70, 112}, {0, 0, 0});
+  // Without the room the frame keeps its cleared corners.
+  EXPECT_EQ(table.At(10, 10), 0u);
+  EXPECT_NE(room.At(10, 10), 0u);
+  EXPECT_EQ(table.At(200, 150), room.At(200, 150));
+}
+
+struct View {
+  const char* name;
+  Vec3 position, target;
+  uint64_t flat, shaded;  // checksums of the frames, pinned when a person had looked at them
+};
+
+TEST_F(SceneWalkTest, RoomAndTableFromFixedCameras) {
+  const View views[] = {
+      {"play", {0, -16, -74}, {0, 1, -4}, 0xfc5604a69bb532ccull, 0x75a320b7f0b4f99dull},
+      {"overhead", {0, -96, -0.01}, {0, 0, 0}, 0x0bbb234bc2724a3dull, 0x55c091f05f01e5b0ull},
+      {"low_rail", {25.6, -1.6, -50}, {-4, 0.5, 18}, 0xd15c8798261d17f6ull, 0x92b1ca96585fbd73ull},
+      {"room_corner", {110, -70, 112}, {0, 0, 0}, 0x78bef87e483be6bcull, 0x1cb536ed67c89960ull},
+  };
+  SceneOptions.drawWholeRoom = true;
+  for (bool shaded : {false, true}) {
+    SceneOptions.shadedTable = shaded;
+    for (const View& v : views) {
+      const GoldenFrame frame = Draw(v.position, v.target);
+      const uint64_t sum = frame.Checksum();
+      EXPECT_EQ(sum, shaded ? v.shaded : v.flat) << v.name << (shaded ? " shaded" : "") << std::hex << " " << sum;
+      if (sum != (shaded ? v.shaded : v.flat)) frame.Write(std::string("walk_") + v.name + (shaded ? "_shaded" : ""));
+    }
+  }
+}
+
+}  // namespace
