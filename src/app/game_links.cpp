@@ -3,6 +3,11 @@
 #include "app/app_main.h"
 #include "app/shell.h"
 #include "display/bmp.h"
+#include "display/chat.h"
+#include "display/hud.h"
+#include "display/hud_texts.h"
+#include "opponent/turn.h"
+#include "render/cue_mesh.h"
 #include "display/fonts.h"
 #include "display/gfx.h"
 #include "referee/match_state.h"
@@ -42,27 +47,31 @@ bool LinkGfxFullScreenMode(uint32_t width, uint32_t height, uint32_t bitsPerPixe
 bool LinkGfxWindowMode() { return GfxWindowMode() != 0; }
 void LinkGfxSetViewport(int updateView, int noOffset) { GfxSetViewport(updateView, noOffset); }
 void LinkGfxBlitBackToFront() { GfxBlitBackToFront(); }
-void LinkHudUpdate() {}
-void LinkHudDrawPlayers() {}
-void LinkHudSetSideNames() {}
-void LinkHudSetColors() {}
-void LinkHudLoadStrings() {}
-void LinkHudFreeBitmaps() {}
-int32_t LinkHudRequiredWidth() { return 0; }
+void LinkHudUpdate() { HudUpdate(); }
+void LinkHudDrawPlayers() { HudDrawPlayers(); }
+void LinkHudSetSideNames() { HudSetSideNames(); }
+void LinkHudSetColors() { HudSetColors(); }
+void LinkHudLoadStrings() { HudLoadStrings(); }
+void LinkHudFreeBitmaps() { HudFreeBitmaps(); }
+int32_t LinkHudRequiredWidth() { return HudMeasure(); }
 void LinkFontInit() { FontInit(); }
 void LinkFontCreateStatus(int32_t width) { FontCreateStatus(width); }
 void LinkFontApplyStatus(uintptr_t widen, intptr_t choice) {
   FontApplyStatus(static_cast<int32_t>(widen), reinterpret_cast<const GdiLogFont*>(choice));
 }
 void LinkFontApplyChat(intptr_t choice) { FontApplyChat(reinterpret_cast<const GdiLogFont*>(choice)); }
-void LinkChatInit() {}
-void LinkChatTerm() {}
-void LinkChatDraw() {}
-void LinkChatOpen() {}
-void LinkChatClose() {}
-void LinkChatOnChar(intptr_t, uint32_t) {}
-void LinkChatRelayout() {}
-void LinkChatRedrawIfOpen() {}
+void LinkChatInit() { ChatInit(); }
+void LinkChatTerm() { ChatTerm(); }
+void LinkChatDraw() { ChatDraw(); }
+void LinkChatOpen() { ChatOpen(); }
+void LinkChatClose() { ChatClose(); }
+void LinkChatOnChar(intptr_t message, uint32_t character) { ChatOnChar(static_cast<uint32_t>(message), character); }
+void LinkChatRelayout() { ChatRelayout(); }
+void LinkChatRedrawIfOpen() {
+  if (!Chat.open) return;
+  ChatSetDirty();
+  ChatDraw();
+}
 // The pictures are made with the other data, so they are read from the install folder.
 bool LinkShowPicture(const char* fileName) {
   BmpImage image;
@@ -81,7 +90,7 @@ void LinkSceneSetDrawBallMode(int) {}
 void LinkSceneSetTableColour() { SceneSetTableColour(); }
 void LinkSceneApplyTableOption() { SceneApplyTableOption(static_cast<int32_t>(Prefs.tableChoice)); }
 void LinkSceneBuildShadeRamps() { SceneBuildShadeRamps(); }
-void LinkSceneSetTexCoords() {}
+void LinkSceneSetTexCoords() { SceneSetTexCoords(); }
 void LinkSceneLoadCueModel() { SceneLoadCueModel(); }
 void LinkDrawBallFreeTextures() { DrawBallFreeTextures(); }
 bool LinkDirect3DScene() { return false; }
@@ -100,7 +109,7 @@ bool LinkDlgSelectOpponent() { return true; }
 bool LinkDlgLogonSecondPlayer() { return DlgLogonSecondPlayer() > 0; }
 void LinkDlgCloseCallShot() {}
 
-void LinkCOThink(int32_t) {}
+void LinkCOThink(int32_t mode) { COThink(mode); }
 void LinkCOSelectPlayer() {}
 uint32_t LinkMovieStart(uint32_t) { return 0; }
 uint32_t LinkMovieTick(uint32_t) { return 0; }
