@@ -22,9 +22,11 @@
 #include "ui/dlg_file_browser.h"
 #include "ui/dlg_framework.h"
 #include "ui/dlg_game_setup.h"
+#include "ui/dlg_keymap.h"
+#include "ui/dlg_prefs.h"
+#include "ui/dlg_stats.h"
 #include "ui/dlg_logon.h"
 
-int32_t LinkCallShotRequest = 0;
 
 void LinkCamResetAfterSceneLoad() {
   CamResetAfterSceneLoad();
@@ -100,6 +102,9 @@ DlgProcedure LinkDialogProc(uint16_t templateId) {
   switch (templateId) {
     case 181: return DlgLogonProc;
     case 154: return DlgGameSetupProc;
+    case 294: return DlgGamePrefsProc;
+    case 189: return DlgSelectPlayerProc;
+    case 178: return DlgRemapperProc;
     case 153: case 213: case 216: case 327: case 364: case 366: return DlgDecisionProc;
     default: return DlgAcknowledgeProc;
   }
@@ -107,7 +112,6 @@ DlgProcedure LinkDialogProc(uint16_t templateId) {
 void LinkDlgUpdateMenuBar() { DlgUpdateMenuBar(); }
 bool LinkDlgSelectOpponent() { return true; }
 bool LinkDlgLogonSecondPlayer() { return DlgLogonSecondPlayer() > 0; }
-void LinkDlgCloseCallShot() {}
 
 void LinkCOThink(int32_t mode) { COThink(mode); }
 void LinkCOSelectPlayer() {}
@@ -152,4 +156,4 @@ void LinkShowHelp(const char*) {}
 void LinkOpenVideoController() {}
 void LinkPostToVideoController(uint32_t) {}
 void LinkEnableVideoControl(bool) {}
-void LinkPostRemapKey(intptr_t) {}
+void LinkPostRemapKey(intptr_t key) { DlgRemapKeyReceived(static_cast<KeyCode>(key)); }

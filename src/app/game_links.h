@@ -68,8 +68,6 @@ DlgProcedure LinkDialogProc(uint16_t templateId);
 void LinkDlgUpdateMenuBar();
 bool LinkDlgSelectOpponent();
 bool LinkDlgLogonSecondPlayer();
-void LinkDlgCloseCallShot();
-extern int32_t LinkCallShotRequest;  // the call-shot request flag
 
 // The computer opponent and the movies.
 void LinkCOThink(int32_t mode);

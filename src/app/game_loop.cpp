@@ -13,6 +13,7 @@
 #include "play/keymap.h"
 #include "play/play_control.h"
 #include "referee/match_state.h"
+#include "ui/dlg_call_shot.h"
 
 std::atomic<uint32_t> GameInitialised{0};
 std::array<std::string, 3> GameDefaultScenePaths;
@@ -30,9 +31,6 @@ bool RemapperTakes(KeyCode key) {
   return true;
 }
 
-
-// The deadline is passed once now is beyond it, compared so that the clock's wrap does not matter.
-bool DeadlinePassed(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) > 0; }
 }  // namespace
 
 void GameLoopReset() {
@@ -43,8 +41,6 @@ void GameLoopReset() {
   GameLoop.prevButtons = 0;
   GameLoop.endOfShotPending = false;
   GameLoop.exiting = false;
-  GameLoop.timedCallShotOpen = 0;
-  GameLoop.timedCallShotDeadline = 0;
   GameLoop.keyRemapListening = 0;
   GameInitialised = 0;
 }
@@ -130,11 +126,10 @@ bool GameMainLoopPass() {
   GameReadInput();
   if (GameLoop.key != 0) GameEndAttractDemo();
   ClockUpdate();
-  if (GameLoop.timedCallShotOpen &&
-      (DeadlinePassed(ClockNowMs(), GameLoop.timedCallShotDeadline) || GameLoop.key != 0)) {
-    LinkDlgCloseCallShot();
-    GameLoop.timedCallShotOpen = 0;
-    GameLoop.key = 0;
+  // The computer's called shot closes at its deadline or on a key, which it then takes.
+  if (DlgCallShot.timedOpen) {
+    DlgCallShotTimedStep(ClockNowMs(), GameLoop.key != 0);
+    if (!DlgCallShot.timedOpen) GameLoop.key = 0;
   }
   if (GameLoop.movieMode != 0) {
     GameLoop.movieMode = LinkMovieTick(GameLoop.key);

@@ -30,6 +30,7 @@
 #include "referee/match_state.h"
 #include "resources/string_table.h"
 #include "platform/dialog.h"
+#include "ui/dlg_call_shot.h"
 #include "ui/dlg_game_setup.h"
 #include "ui/player_db.h"
 
@@ -115,10 +116,7 @@ bool Decision(uint32_t id) {
     case 105: Wrapped(153, id); break;
     case 106: Wrapped(213, id); break;
     case 107: Wrapped(216, id); break;
-    case 108:
-      LinkCallShotRequest = 1;
-      Dialog(292, LinkDialogProc(292), 1);
-      break;
+    case 108: DlgCallShotRun(292, true); break;
     case 109: Wrapped(327, id); break;
     case 110: Wrapped(364, id); break;
     case 111: Wrapped(366, id); break;
@@ -187,8 +185,7 @@ void Command(uint32_t id) {
     case IDM_CHANGE_TURN: Confirm(150, GM_CHANGE_TURN); return;
     case IDM_KIBITZ: PostGame(GM_KIBITZ); return;
     case IDM_CALL_SHOT:
-      LinkCallShotRequest = 1;
-      Dialog(202, LinkDialogProc(202), 0);
+      DlgCallShotRun(202, false);
       AppResumePending = 1;
       return;
     case IDM_MISCALL: Confirm(149, GM_MISCALL); return;
@@ -258,13 +255,7 @@ bool UserMessage(uint32_t message, uintptr_t w, intptr_t l) {
     case WM_USER_INIT_RESULT: AppWindow.initResult = static_cast<int32_t>(l); return true;
     case WM_USER_REMAP_KEY: LinkPostRemapKey(l); return true;
     case WM_USER_LOGON: Logon(); return true;
-    case WM_USER_CALL_SHOT: {
-      static constexpr std::array<uint16_t, 3> kDialogs = {212, 215, 365};
-      const size_t kind = l >= 0 && l <= 2 ? static_cast<size_t>(l) : 0;
-      Dialog(kDialogs[kind], LinkDialogProc(kDialogs[kind]), kind == 2 ? 1 : 0);
-      AppResumePending = 1;
-      return true;
-    }
+    case WM_USER_CALL_SHOT: DlgCallShotRequested(l); return true;
     case WM_USER_TERM: Term(); return true;
     case WM_USER_VIDEO_ENABLE: if (AppWindow.videoControllerOpen) LinkEnableVideoControl(w != 0); return true;
     case WM_USER_VIDEO_CLOSE: if (AppWindow.videoControllerOpen) LinkPostToVideoController(1); return true;
@@ -499,6 +490,7 @@ intptr_t AppWndProc(uint32_t message, uintptr_t w, intptr_t l) {
       return 0;
     }
     case WM_QUERYNEWPALETTE: AppPostGameMessage(WM_QUERYNEWPALETTE, 0, 0); return 0;
+    case WM_USER_CLOSE_CALL_SHOT: DlgCallShotCloseRequested(); return 0;
     default: break;
   }
   if (message >= WM_USER_PAUSE_FOR_MENU && message <= WM_USER_LOAD_HANDOFF) UserMessage(message, w, l);
