@@ -1,32 +1,29 @@
 #include "app/game_links.h"
 
 #include "app/app_main.h"
+#include "app/prefs.h"
 #include "app/shell.h"
 #include "display/bmp.h"
 #include "display/chat.h"
+#include "display/fonts.h"
+#include "display/gfx.h"
 #include "display/hud.h"
 #include "display/hud_texts.h"
 #include "opponent/turn.h"
-#include "render/cue_mesh.h"
-#include "display/fonts.h"
-#include "display/gfx.h"
-#include "referee/match_state.h"
-#include "app/prefs.h"
 #include "play/camera_moves.h"
+#include "referee/match_state.h"
 #include "render/ball_pixels.h"
+#include "render/cue_mesh.h"
 #include "render/cue_model.h"
 #include "render/renderer_binding.h"
-#include "render/scene_post_load.h"
 #include "render/scene_file.h"
+#include "render/scene_post_load.h"
 #include "render/view.h"
 #include "ui/dlg_file_browser.h"
 #include "ui/dlg_framework.h"
 #include "ui/dlg_game_setup.h"
 #include "ui/dlg_keymap.h"
-#include "ui/dlg_prefs.h"
-#include "ui/dlg_stats.h"
 #include "ui/dlg_logon.h"
-
 
 void LinkCamResetAfterSceneLoad() {
   CamResetAfterSceneLoad();
@@ -55,7 +52,7 @@ void LinkHudSetSideNames() { HudSetSideNames(); }
 void LinkHudSetColors() { HudSetColors(); }
 void LinkHudLoadStrings() { HudLoadStrings(); }
 void LinkHudFreeBitmaps() { HudFreeBitmaps(); }
-int32_t LinkHudRequiredWidth() { return HudMeasure(); }
+int32_t LinkHudRequiredWidth() { return Hud.m.requiredWidth; }
 void LinkFontInit() { FontInit(); }
 void LinkFontCreateStatus(int32_t width) { FontCreateStatus(width); }
 void LinkFontApplyStatus(uintptr_t widen, intptr_t choice) {
@@ -67,13 +64,9 @@ void LinkChatTerm() { ChatTerm(); }
 void LinkChatDraw() { ChatDraw(); }
 void LinkChatOpen() { ChatOpen(); }
 void LinkChatClose() { ChatClose(); }
-void LinkChatOnChar(intptr_t message, uint32_t character) { ChatOnChar(static_cast<uint32_t>(message), character); }
+void LinkChatOnChar(intptr_t l, uint32_t character) { ChatOnChar(static_cast<uint32_t>(l), character); }
 void LinkChatRelayout() { ChatRelayout(); }
-void LinkChatRedrawIfOpen() {
-  if (!Chat.open) return;
-  ChatSetDirty();
-  ChatDraw();
-}
+void LinkChatRedrawIfOpen() { ChatSetDirty(); }
 // The pictures are made with the other data, so they are read from the install folder.
 bool LinkShowPicture(const char* fileName) {
   BmpImage image;
@@ -85,7 +78,12 @@ bool LinkShowPicture(const char* fileName) {
 
 bool LinkDrvAttach() { return DrvAttach(Gfx.mode.bitsPerPixel) != nullptr; }
 void LinkDrvDetach() { DrvDetach(); }
-int32_t LinkSceneLoad(const char* path) { return SceneLoad(path); }
+// The panel's pictures are fitted to the palette a scene brings, so they are made after each load.
+int32_t LinkSceneLoad(const char* path) {
+  const int32_t result = SceneLoad(path);
+  if (result == 0) HudCreateBitmaps();
+  return result;
+}
 void LinkSceneRenderFrame() {}
 void LinkSceneRepaintFrame() {}
 void LinkSceneSetDrawBallMode(int) {}
@@ -97,18 +95,6 @@ void LinkSceneLoadCueModel() { SceneLoadCueModel(); }
 void LinkDrawBallFreeTextures() { DrawBallFreeTextures(); }
 bool LinkDirect3DScene() { return false; }
 
-// The procedures the dialog layer has so far; the others answer as acknowledgements.
-DlgProcedure LinkDialogProc(uint16_t templateId) {
-  switch (templateId) {
-    case 181: return DlgLogonProc;
-    case 154: return DlgGameSetupProc;
-    case 294: return DlgGamePrefsProc;
-    case 189: return DlgSelectPlayerProc;
-    case 178: return DlgRemapperProc;
-    case 153: case 213: case 216: case 327: case 364: case 366: return DlgDecisionProc;
-    default: return DlgAcknowledgeProc;
-  }
-}
 void LinkDlgUpdateMenuBar() { DlgUpdateMenuBar(); }
 bool LinkDlgSelectOpponent() { return true; }
 bool LinkDlgLogonSecondPlayer() { return DlgLogonSecondPlayer() > 0; }

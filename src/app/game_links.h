@@ -63,8 +63,7 @@ void LinkSceneLoadCueModel();
 void LinkDrawBallFreeTextures();
 bool LinkDirect3DScene();  // the renderer's Direct3D-scene flag
 
-// The dialogs: each template's procedure, the logon's, the set-up record.
-DlgProcedure LinkDialogProc(uint16_t templateId);
+// The dialogs.
 void LinkDlgUpdateMenuBar();
 bool LinkDlgSelectOpponent();
 bool LinkDlgLogonSecondPlayer();

@@ -31,6 +31,8 @@ bool RemapperTakes(KeyCode key) {
   return true;
 }
 
+// Compared so that the clock's wrap does not matter.
+bool DeadlinePassed(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) > 0; }
 }  // namespace
 
 void GameLoopReset() {
@@ -41,6 +43,8 @@ void GameLoopReset() {
   GameLoop.prevButtons = 0;
   GameLoop.endOfShotPending = false;
   GameLoop.exiting = false;
+  GameLoop.timedCallShotOpen = 0;
+  GameLoop.timedCallShotDeadline = 0;
   GameLoop.keyRemapListening = 0;
   GameInitialised = 0;
 }
@@ -126,10 +130,12 @@ bool GameMainLoopPass() {
   GameReadInput();
   if (GameLoop.key != 0) GameEndAttractDemo();
   ClockUpdate();
-  // The computer's called shot closes at its deadline or on a key, which it then takes.
-  if (DlgCallShot.timedOpen) {
-    DlgCallShotTimedStep(ClockNowMs(), GameLoop.key != 0);
-    if (!DlgCallShot.timedOpen) GameLoop.key = 0;
+  // The computer's called shot closes after its deadline or on a key, which it then takes.
+  if (GameLoop.timedCallShotOpen &&
+      (DeadlinePassed(ClockNowMs(), GameLoop.timedCallShotDeadline) || GameLoop.key != 0)) {
+    DlgCloseCallShot();
+    GameLoop.timedCallShotOpen = 0;
+    GameLoop.key = 0;
   }
   if (GameLoop.movieMode != 0) {
     GameLoop.movieMode = LinkMovieTick(GameLoop.key);

@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, CommandTable) {
        {{GM_DIALOG_OPEN, 1}, {GM_RERACK, 0}, {GM_CHANGE_TURN, 0}, {GM_DECISION_DONE, 0}, {GM_DIALOG_OPEN, 0}}, 1},
       {"decision 111 opponent shoots", 111, 1037, {366},
        {{GM_DIALOG_OPEN, 1}, {GM_CHANGE_TURN, 0}, {GM_DECISION_DONE, 0}, {GM_DIALOG_OPEN, 0}}, 1},
-      {"decision 108 not wrapped", 108, 1, {}, {}, 1},  // the call-shot dialog runs on its own
+      {"decision 108 not wrapped", 108, 1, {292}, {}, 1},
       {"desktop window item", kAppDisplayModeCommand, 1, {}, {{GM_DESKTOP_WINDOW, 0}}, 1},
       {"a mode item while windowed", kAppDisplayModeCommand + 3, 1, {}, {{GM_FULL_SCREEN, 3}}, 1},
   };
