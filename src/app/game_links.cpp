@@ -15,6 +15,7 @@
 #include "render/ball_pixels.h"
 #include "render/cue_mesh.h"
 #include "render/cue_model.h"
+#include "render/frame.h"
 #include "render/renderer_binding.h"
 #include "render/scene_file.h"
 #include "render/scene_post_load.h"
@@ -29,8 +30,8 @@ void LinkCamResetAfterSceneLoad() {
   CamResetAfterSceneLoad();
   ViewRefresh();
 }
-void LinkCamStoreUserView() {}
-void LinkCamStoreAdversaryView() {}
+void LinkCamStoreUserView() { CamStoreUserView(); }
+void LinkCamStoreAdversaryView() { CamStoreAdversaryView(); }
 void LinkSetShooterDistances(double) {}
 
 int32_t LinkGfxInit() { return static_cast<int32_t>(GfxInit()); }
@@ -84,8 +85,8 @@ int32_t LinkSceneLoad(const char* path) {
   if (result == 0) HudCreateBitmaps();
   return result;
 }
-void LinkSceneRenderFrame() {}
-void LinkSceneRepaintFrame() {}
+void LinkSceneRenderFrame() { SceneRenderFrame(); }
+void LinkSceneRepaintFrame() { SceneRepaintFrame(); }
 void LinkSceneSetDrawBallMode(int) {}
 void LinkSceneSetTableColour() { SceneSetTableColour(); }
 void LinkSceneApplyTableOption() { SceneApplyTableOption(static_cast<int32_t>(Prefs.tableChoice)); }
