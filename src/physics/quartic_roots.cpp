@@ -19,13 +19,13 @@ double Slope(double t) {
   return ((d[3] * t + d[2]) * t + d[1]) * t + d[0];
 }
 
-// Newton from t on a falling stretch of f; no root when t leaves [lo, hi].
-double NewtonDownhill(double t, double lo, double hi) {
+// Newton from t on a stretch of f that falls (rising false) or rises; no root when t leaves [lo, hi].
+double Newton(double t, bool rising, double lo, double hi) {
   for (int i = 0; i < kMaxNewtonSteps; ++i) {
     const double f = F(t);
     if (std::fabs(f) <= kTolerance) return t;
     const double slope = Slope(t);
-    if (slope >= 0.0) return kPhysNoRoot;
+    if (rising ? slope <= 0.0 : slope >= 0.0) return kPhysNoRoot;
     const double step = f / slope;
     t -= step;
     if (t < lo || t > hi) return kPhysNoRoot;
@@ -33,6 +33,8 @@ double NewtonDownhill(double t, double lo, double hi) {
   }
   return kPhysNoRoot;
 }
+
+double NewtonDownhill(double t, double lo, double hi) { return Newton(t, false, lo, hi); }
 
 constexpr double kUnbounded = std::numeric_limits<double>::max();
 constexpr double kLowest = std::numeric_limits<double>::lowest();
@@ -50,6 +52,27 @@ void PhysQuarticSetup(const std::array<double, 5>& e, double bound) {
   const double a = (-e[3] - r) / (4.0 * e[4]), b = (-e[3] + r) / (4.0 * e[4]);
   q.inflection1 = std::fmin(a, b);
   q.inflection2 = std::fmax(a, b);
+}
+
+double PhysQuarticRootFromInflection() {
+  const double t1 = PhysQuartic.inflection1 == kPhysNoRoot ? 0.0 : PhysQuartic.inflection1;
+  if (t1 < 0.0) return kPhysNoRoot;
+  return Newton(t1, true, 0.0, kUnbounded);
+}
+
+double PhysQuarticRootFromGuess() {
+  // Newton from the guess on a rising stretch, approaching the root from above.
+  double t = PhysQuartic.bound;
+  for (int i = 0; i < kMaxNewtonSteps && t >= 0.0; ++i) {
+    const double f = F(t);
+    if (std::fabs(f) <= kTolerance) return t;
+    const double slope = Slope(t);
+    if (f < 0.0 || slope <= 0.0) return kPhysNoRoot;
+    const double step = f / slope;
+    t -= step;
+    if (std::fabs(step) < kTolerance) return t < 0.0 ? kPhysNoRoot : t;
+  }
+  return kPhysNoRoot;
 }
 
 double PhysQuarticRootFromInflection2() {

@@ -19,6 +19,10 @@ struct PhysQuarticState {
 extern PhysQuarticState PhysQuartic;
 
 void PhysQuarticSetup(const std::array<double, 5>& e, double bound);
+// Newton from the earlier inflection point (from 0 when there is none), uphill: where f rises through zero.
+double PhysQuarticRootFromInflection();
+// Newton from the bound taken as a guess, on a rising stretch approached from above.
+double PhysQuarticRootFromGuess();
 // Newton from the later inflection point, downhill.
 double PhysQuarticRootFromInflection2();
 // The first time f falls to zero from f(0) = e0, within the bound; kPhysContactNow when e0 <= 0.

@@ -38,6 +38,55 @@ TEST(QuarticRoots, EntryTimeMatchesTheFirstRoot) {
   }
 }
 
+// The zero nearest to start at which f rises through zero, on a fine grid around it, refined by bisection.
+double NearestRisingRoot(const std::array<double, 5>& e, double start) {
+  const double h = 1e-5;
+  for (int i = 0; i < 2000000; ++i) {
+    for (const double lo : {start - h * (i + 1), start + h * i}) {
+      double a = lo, b = lo + h;
+      if (a < 0.0 || Eval(e, a) > 0.0 || Eval(e, b) <= 0.0) continue;
+      for (int k = 0; k < 100; ++k) {
+        const double mid = 0.5 * (a + b);
+        (Eval(e, mid) > 0.0 ? b : a) = mid;
+      }
+      return b;
+    }
+  }
+  return kPhysNoRoot;
+}
+
+TEST(QuarticRoots, RisingRootsFromTheInflectionAndFromAGuess) {
+  struct Case {
+    std::array<double, 5> e;
+    double guess;
+  };
+  const Case cases[] = {
+      // (t-1)(t-2)(t-4)(t-5): the earlier inflection lies at 2.09, just above the rising root 2.
+      {{40.0, -78.0, 49.0, -12.0, 1.0}, 6.0},
+      // Two balls overlapping and parting: no inflection, so the search starts at 0.
+      {{-3.0, 2.0, 1.0, 0.0, 0.0}, 3.0},
+      // A pair parting faster under a sliding acceleration.
+      {{-1.0, 0.5, 2.0, 0.1, 0.0}, 2.0},
+  };
+  for (const auto& c : cases) {
+    PhysQuarticSetup(c.e, c.guess);
+    const double t1 = PhysQuartic.inflection1 == kPhysNoRoot ? 0.0 : PhysQuartic.inflection1;
+    EXPECT_NEAR(PhysQuarticRootFromInflection(), NearestRisingRoot(c.e, t1), 1e-7) << c.e[1];
+    EXPECT_NEAR(PhysQuarticRootFromGuess(), NearestRisingRoot(c.e, c.guess), 1e-7) << c.e[1];
+  }
+}
+
+TEST(QuarticRoots, RisingFindersRefuse) {
+  // The earlier inflection before 0.
+  PhysQuarticSetup({9.0, 0.0, -10.0, 0.0, 1.0}, 0.5);
+  EXPECT_EQ(PhysQuarticRootFromInflection(), kPhysNoRoot);
+  // A guess below zero, and a guess on a falling stretch.
+  PhysQuarticSetup({40.0, -78.0, 49.0, -12.0, 1.0}, 4.5);
+  EXPECT_EQ(PhysQuarticRootFromGuess(), kPhysNoRoot);
+  PhysQuarticSetup({40.0, -78.0, 49.0, -12.0, 1.0}, 0.5);
+  EXPECT_EQ(PhysQuarticRootFromGuess(), kPhysNoRoot);
+}
+
 TEST(QuarticRoots, Sentinels) {
   PhysQuarticSetup({-0.5, -1.0, 1.0, 0.0, 1.0}, 1.0);
   EXPECT_EQ(PhysQuarticEntryTime(), kPhysContactNow);
