@@ -396,13 +396,18 @@ void BallPredictAll() {
 void PhysPairTimesUpdate() {
   const BallFrame* frames = PhysKeyframe(PhysSim.currentSlot);
   KinematicsCache kin(frames);
-  for (int i = 0; i < kBallCount; ++i) {
-    if (!BallIsMoving(frames[i].state)) continue;
-    for (uint32_t bits = PhysSim.pairsUnknown[i]; bits != 0; bits &= bits - 1) {
+  // A moving ball is searched against every ball on the cloth but itself; two moving balls once, from the first.
+  uint32_t moving = 0, onCloth = 0;
+  for (int b = 0; b < kBallCount; ++b) {
+    const uint8_t state = frames[b].state;
+    if (BallIsMoving(state)) moving |= 1u << b;
+    if (state != kBallOffTable && state != kBallAirborne) onCloth |= 1u << b;
+  }
+  for (uint32_t movers = moving; movers != 0; movers &= movers - 1) {
+    const int i = std::countr_zero(movers);
+    const uint32_t partners = onCloth & ~(moving & ((2u << i) - 1u));
+    for (uint32_t bits = PhysSim.pairsUnknown[i] & partners; bits != 0; bits &= bits - 1) {
       const int j = std::countr_zero(bits);
-      const uint8_t sj = frames[j].state;
-      if (j == i || sj == kBallOffTable || sj == kBallAirborne) continue;
-      if (BallIsMoving(sj) && j < i) continue;
       PhysPairSet(i, j, PairTime(frames, kin, i, j));
     }
   }
