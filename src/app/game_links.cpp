@@ -5,6 +5,7 @@
 #include "display/bmp.h"
 #include "display/fonts.h"
 #include "display/gfx.h"
+#include "movie/movie_driver.h"
 #include "referee/match_state.h"
 #include "render/renderer_binding.h"
 #include "render/scene_file.h"
@@ -94,12 +95,12 @@ void LinkDlgCloseCallShot() {}
 
 void LinkCOThink(int32_t) {}
 void LinkCOSelectPlayer() {}
-uint32_t LinkMovieStart(uint32_t) { return 0; }
-uint32_t LinkMovieTick(uint32_t) { return 0; }
-void LinkMovieCommand(uint32_t) {}
-void LinkMovieOnActivate(uint32_t) {}
-void LinkMovieRequestStop() {}
-void LinkMovieTerm() {}
+uint32_t LinkMovieStart(uint32_t id) { return MovieStart(static_cast<int32_t>(id)); }
+uint32_t LinkMovieTick(uint32_t) { return MovieTick(); }
+void LinkMovieCommand(uint32_t command) { MovieCommand(command); }
+void LinkMovieOnActivate(uint32_t active) { MovieOnActivate(active); }
+void LinkMovieRequestStop() { MovieRequestStop(); }
+void LinkMovieTerm() { MovieTerm(); }
 
 void LinkApplyGameSetup() {
   RefMatch.playMode = static_cast<RefPlayMode>(GameSetup.playMode);
