@@ -14,6 +14,7 @@
 #include "ui/dlg_framework.h"
 #include "ui/dlg_game_setup.h"
 #include "ui/dlg_logon.h"
+#include "ui/dlg_video_controller.h"
 
 int32_t LinkCallShotRequest = 0;
 
@@ -133,7 +134,7 @@ bool LinkBrowseFile(LinkBrowse kind, std::string& path) {
   return true;
 }
 void LinkShowHelp(const char*) {}
-void LinkOpenVideoController() {}
-void LinkPostToVideoController(uint32_t) {}
-void LinkEnableVideoControl(bool) {}
+void LinkOpenVideoController() { DlgVideoControllerOpen(); }
+void LinkPostToVideoController(uint32_t command) { DlgVideoControllerPress(static_cast<int32_t>(command)); }
+void LinkEnableVideoControl(bool enable) { DlgVideoControllerEnableTryShot(enable); }
 void LinkPostRemapKey(intptr_t) {}

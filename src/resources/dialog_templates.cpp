@@ -381,6 +381,17 @@ void AddCallShot(std::vector<DlgTemplate>& all) {
   all.push_back(CallShot(365, "Pick Your Pocket", {}, pocket));
 }
 
+// The movie controls and the small dialogs of the menus.
+void AddVideoAndSmallDialogs(std::vector<DlgTemplate>& all) {
+  all.push_back({299, "Video Controller", 226, 40,
+                 {{1160, K::Button, "Play", 7, 7, 32, 14},
+                  {1161, K::Button, "<<", 43, 7, 32, 14},
+                  {1162, K::Button, ">>", 79, 7, 32, 14},
+                  {1163, K::Button, "Pause", 115, 7, 32, 14},
+                  {1164, K::Button, "Stop", 151, 7, 32, 14},
+                  {1165, K::Button, "Try Shot", 187, 7, 32, 14, kDlgDisabled}}});
+}
+
 const std::map<uint16_t, DlgTemplate>& Templates() {
   static const std::map<uint16_t, DlgTemplate> templates = [] {
     std::vector<DlgTemplate> all;
@@ -394,6 +405,7 @@ const std::map<uint16_t, DlgTemplate>& Templates() {
     AddStatistics(all);
     AddKeyRemapper(all);
     AddCallShot(all);
+    AddVideoAndSmallDialogs(all);
     std::map<uint16_t, DlgTemplate> byId;
     for (DlgTemplate& t : all) byId.emplace(t.id, std::move(t));
     return byId;
