@@ -14,6 +14,7 @@
 #include "ui/dlg_framework.h"
 #include "ui/dlg_game_setup.h"
 #include "ui/dlg_logon.h"
+#include "ui/dlg_small.h"
 #include "ui/dlg_video_controller.h"
 
 int32_t LinkCallShotRequest = 0;
@@ -85,6 +86,9 @@ DlgProcedure LinkDialogProc(uint16_t templateId) {
   switch (templateId) {
     case 181: return DlgLogonProc;
     case 154: return DlgGameSetupProc;
+    case 103: return DlgAboutProc;
+    case 131: return DlgSpotPocketBallsProc;
+    case 163: return DlgCDAudioProc;
     case 153: case 213: case 216: case 327: case 364: case 366: return DlgDecisionProc;
     default: return DlgAcknowledgeProc;
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "ui/dlg_small.h"
+
 namespace {
 
 using K = DlgKind;
@@ -390,6 +392,30 @@ void AddVideoAndSmallDialogs(std::vector<DlgTemplate>& all) {
                   {1163, K::Button, "Pause", 115, 7, 32, 14},
                   {1164, K::Button, "Stop", 151, 7, 32, 14},
                   {1165, K::Button, "Try Shot", 187, 7, 32, 14, kDlgDisabled}}});
+  all.push_back({103, "About Zandrel 2", 200, 92,
+                 {{1038, K::Static, "", 40, 7, 153, 10, kDlgNoPrefix},
+                  {1040, K::Static, "", 40, 19, 153, 10, kDlgNoPrefix},
+                  {1042, K::Static, "", 40, 31, 153, 10, kDlgNoPrefix},
+                  {1041, K::Static, "", 40, 43, 153, 10, kDlgNoPrefix},
+                  {1043, K::Static, "A game of pocket billiards.", 40, 55, 153, 10},
+                  {kOk, K::Button, "OK", 75, 71, 50, 14, kDlgDefault}}});
+  all.push_back({163, "CD Audio", 120, 44,
+                 {{1039, K::Button, "Play", 7, 7, 32, 14},
+                  {1044, K::Button, "<<", 44, 7, 32, 14},
+                  {1041, K::Button, ">>", 81, 7, 32, 14},
+                  {1043, K::Button, "Pause", 7, 24, 32, 14},
+                  {1040, K::Button, "Stop", 44, 24, 32, 14},
+                  {1042, K::Button, "Eject", 81, 24, 32, 14}}});
+  static const char* const kBallNames[] = {"One",    "Two",    "Three",    "Four",     "Five",
+                                           "Six",    "Seven",  "Eight",    "Nine",     "Ten",
+                                           "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen"};
+  DlgTemplate balls{131, "Spot/Pocket Balls", 200, 130, {}};
+  for (int i = 0; i < 15; ++i)
+    balls.controls.push_back({kDlgBallBoxes[static_cast<size_t>(i) + 1], K::CheckBox, std::string(kBallNames[i]) + " Ball",
+                              static_cast<int16_t>(7 + (i / 8) * 95), static_cast<int16_t>(7 + (i % 8) * 12), 90, 10});
+  balls.controls.push_back({kOk, K::Button, "OK", 87, 109, 50, 14, kDlgDefault});
+  balls.controls.push_back({kCancel, K::Button, "Cancel", 143, 109, 50, 14});
+  all.push_back(std::move(balls));
 }
 
 const std::map<uint16_t, DlgTemplate>& Templates() {
