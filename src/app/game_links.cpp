@@ -88,6 +88,7 @@ DlgProcedure LinkDialogProc(uint16_t templateId) {
     case 154: return DlgGameSetupProc;
     case 103: return DlgAboutProc;
     case 131: return DlgSpotPocketBallsProc;
+    case 160: return DlgVideoStatsProc;
     case 163: return DlgCDAudioProc;
     case 153: case 213: case 216: case 327: case 364: case 366: return DlgDecisionProc;
     default: return DlgAcknowledgeProc;

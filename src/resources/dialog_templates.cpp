@@ -406,6 +406,17 @@ void AddVideoAndSmallDialogs(std::vector<DlgTemplate>& all) {
                   {1043, K::Button, "Pause", 7, 24, 32, 14},
                   {1040, K::Button, "Stop", 44, 24, 32, 14},
                   {1042, K::Button, "Eject", 81, 24, 32, 14}}});
+  DlgTemplate stats{160, "Video Statistics", 230, 118, {}};
+  int16_t y = 7;
+  for (const auto& [id, label] : std::vector<std::pair<int32_t, const char*>>{
+           {1046, "Video Mode:"}, {1045, "Resolution:"}, {1049, "Color Bit Depth:"}, {1044, "Buffering:"},
+           {1047, "Buffer Memory:"}, {1050, "3D Hardware"}, {1043, "Frame Rate (Last):"}}) {
+    stats.controls.push_back({-1, K::Static, label, 7, y, 70, 10});
+    stats.controls.push_back({id, K::Static, "", 80, y, 143, 10, kDlgNoPrefix});
+    y = static_cast<int16_t>(y + 12);
+  }
+  stats.controls.push_back({kOk, K::Button, "OK", 90, 97, 50, 14, kDlgDefault});
+  all.push_back(std::move(stats));
   static const char* const kBallNames[] = {"One",    "Two",    "Three",    "Four",     "Five",
                                            "Six",    "Seven",  "Eight",    "Nine",     "Ten",
                                            "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen"};

@@ -3,6 +3,12 @@
 #include "app/messages.h"
 #include "app/shell.h"
 #include "display/cd_audio.h"
+#include "display/dd_setup.h"
+#include "display/gfx.h"
+#include "physics/shot_control.h"
+#include "render/renderer_binding.h"
+#include "render/renderer_calls.h"
+#include "resources/string_table.h"
 #include "referee/match_commands.h"
 #include "referee/racks.h"
 #include "ui/dlg_framework.h"
@@ -71,6 +77,46 @@ intptr_t DlgCDAudioProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intptr
   }
   EnableByCdState(dialog);
   return 1;
+}
+
+intptr_t DlgVideoStatsProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intptr_t) {
+  if (message == WM_INITDIALOG) {
+    const auto text = [](uint32_t id) { return std::string(ResLoadString(id)); };
+    const auto size = [](uint32_t width, uint32_t height) {
+      return std::to_string(width) + "x" + std::to_string(height);
+    };
+    if (DDSetup.fullScreen) {
+      DlgSetText(dialog, 1046, text(85));
+      const GfxMode& m = Gfx.mode;
+      DlgSetText(dialog, 1045, size(m.width, m.height) + (m.refreshHz ? " " + std::to_string(m.refreshHz) + "Hz" : ""));
+    } else {
+      DlgSetText(dialog, 1046, text(84));
+      const AppRect r = AppShell.host.mainWindowRect();
+      DlgSetText(dialog, 1045, size(static_cast<uint32_t>(r.Width()), static_cast<uint32_t>(r.Height())));
+    }
+    uint32_t buffering = 0, memory = 0;
+    switch (DDBufferMode) {
+      case 0x10: buffering = 86, memory = 90; break;
+      case 0x11: buffering = 86, memory = 89; break;
+      case 0x100: buffering = 87, memory = 90; break;
+      case 0x101: buffering = 87, memory = 89; break;
+      case 0x110: buffering = 88, memory = 90; break;
+      default: break;
+    }
+    DlgSetText(dialog, 1044, buffering ? text(buffering) : "");
+    DlgSetText(dialog, 1047, memory ? text(memory) : "");
+    DlgSetText(dialog, 1043, std::to_string(PhysShot.playbackFps));
+    DlgSetText(dialog, 1049, std::to_string(RndGetBitDepth()));
+    const uint32_t hardware = !DrvFlags.hwDetected ? 58168 : DrvFlags.hwCompatible ? 58170 : 58169;
+    DlgSetText(dialog, 1050, text(DrvFlags.direct3DScene ? 58172 : 58173) + " (" + text(hardware) + ")");
+    AppCenterDialog(dialog, 0, 0);
+    return 1;
+  }
+  if (message == WM_COMMAND && (DlgCommandId(w) == IDOK || DlgCommandId(w) == IDCANCEL)) {
+    DlgEndRedraw(dialog, 1);
+    return 1;
+  }
+  return 0;
 }
 
 intptr_t DlgSpotPocketBallsProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intptr_t) {

@@ -1,4 +1,4 @@
-// The small dialogs of the menus: the About box, the CD Audio panel and Spot/Pocket Balls. UI thread only.
+// The small dialogs of the menus: the About box, the CD Audio panel, Video Statistics and Spot/Pocket Balls. UI thread only.
 #pragma once
 
 #include <array>
@@ -25,4 +25,5 @@ inline constexpr std::array<int32_t, 16> kDlgBallBoxes = {0,    1033, 1036, 1037
 
 intptr_t DlgAboutProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intptr_t l);
 intptr_t DlgCDAudioProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intptr_t l);
+intptr_t DlgVideoStatsProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intptr_t l);
 intptr_t DlgSpotPocketBallsProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intptr_t l);

@@ -2,7 +2,10 @@
 
 #include "../dialogs/dialog_fixture.h"
 #include "app/messages.h"
+#include "display/dd_setup.h"
+#include "display/gfx.h"
 #include "physics/balls.h"
+#include "render/renderer_binding.h"
 
 TEST_F(DialogTest, AboutShowsTheVersionRecordOrSaysItIsUnknown) {
   DlgHostExpect(103, [](DlgWindow* d) {
@@ -60,4 +63,51 @@ TEST_F(DialogTest, SpotPocketBallsMapsEachBallToItsBoxAndPostsTheSetOnOk) {
   EXPECT_EQ(DlgRunModal(131, DlgSpotPocketBallsProc, 0), 0);
   EXPECT_TRUE(harness.Posted().empty());
   TableBalls = kept;
+}
+
+TEST_F(DialogTest, VideoStatisticsByBufferModeAndHardware) {
+  struct Case {
+    uint32_t mode;
+    const char* buffering;
+    const char* memory;
+  };
+  const Case cases[] = {{0x10, "Single", "Video"},          {0x11, "Single", "System"},
+                        {0x100, "Double Buffered", "Video"}, {0x101, "Double Buffered", "System"},
+                        {0x110, "Triple Buffered", "Video"}, {0, "", ""}};
+  const uint32_t keptMode = DDBufferMode;
+  const DrvFlagsRecord keptFlags = DrvFlags;
+  const uint32_t keptFull = DDSetup.fullScreen;
+  const GfxMode keptGfx = Gfx.mode;
+  for (const Case& c : cases) {
+    DDBufferMode = c.mode;
+    DlgHostExpect(160, [&](DlgWindow* d) {
+      EXPECT_EQ(DlgGetText(d, 1044), c.buffering) << c.mode;
+      EXPECT_EQ(DlgGetText(d, 1047), c.memory) << c.mode;
+      DlgInputEnter(d);
+    });
+    EXPECT_EQ(DlgRunModal(160, DlgVideoStatsProc, 0), 1);
+  }
+  DDSetup.fullScreen = 1;
+  Gfx.mode = {800, 600, 16, 0};
+  DrvFlags = {};
+  DrvFlags.hwDetected = 1;
+  DlgHostExpect(160, [](DlgWindow* d) {
+    EXPECT_EQ(DlgGetText(d, 1046), "Full Screen");
+    EXPECT_EQ(DlgGetText(d, 1045), "800x600");
+    EXPECT_EQ(DlgGetText(d, 1050), "Not using Direct3D (Incompatible 3D hardware detected.)");
+    DlgInputEnter(d);
+  });
+  DlgRunModal(160, DlgVideoStatsProc, 0);
+  Gfx.mode.refreshHz = 75;
+  DDSetup.fullScreen = 0;
+  DlgHostExpect(160, [](DlgWindow* d) {
+    EXPECT_EQ(DlgGetText(d, 1046), "Desktop Window");
+    EXPECT_EQ(DlgGetText(d, 1045), "640x480");  // the main window's outer size
+    DlgInputEnter(d);
+  });
+  DlgRunModal(160, DlgVideoStatsProc, 0);
+  DDBufferMode = keptMode;
+  DrvFlags = keptFlags;
+  DDSetup.fullScreen = keptFull;
+  Gfx.mode = keptGfx;
 }
