@@ -14,6 +14,7 @@
 #include "ui/dlg_framework.h"
 #include "ui/dlg_game_setup.h"
 #include "ui/dlg_logon.h"
+#include "ui/dlg_opponent.h"
 #include "ui/dlg_small.h"
 #include "ui/dlg_video_controller.h"
 
@@ -95,7 +96,7 @@ DlgProcedure LinkDialogProc(uint16_t templateId) {
   }
 }
 void LinkDlgUpdateMenuBar() { DlgUpdateMenuBar(); }
-bool LinkDlgSelectOpponent() { return true; }
+bool LinkDlgSelectOpponent() { return DlgSelectOpponent(RefMatch.gameType) == 1; }
 bool LinkDlgLogonSecondPlayer() { return DlgLogonSecondPlayer() > 0; }
 void LinkDlgCloseCallShot() {}
 

@@ -406,6 +406,10 @@ void AddVideoAndSmallDialogs(std::vector<DlgTemplate>& all) {
                   {1043, K::Button, "Pause", 7, 24, 32, 14},
                   {1040, K::Button, "Stop", 44, 24, 32, 14},
                   {1042, K::Button, "Eject", 81, 24, 32, 14}}});
+  all.push_back({145, "Select Opponent", 180, 130,
+                 {{1178, K::ListBox, "", 7, 7, 166, 96},
+                  {kOk, K::Button, "OK", 67, 109, 50, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 123, 109, 50, 14}}});
   DlgTemplate stats{160, "Video Statistics", 230, 118, {}};
   int16_t y = 7;
   for (const auto& [id, label] : std::vector<std::pair<int32_t, const char*>>{
