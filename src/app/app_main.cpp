@@ -13,6 +13,7 @@
 #include "app/prefs.h"
 #include "app/shell.h"
 #include "app/sound_warning.h"
+#include "display/bmp.h"
 #include "display/cd_audio.h"
 #include "display/dd_setup.h"
 #include "display/fonts.h"
@@ -196,6 +197,7 @@ int AppMain(int argc, const char* const* argv) {
   if (!PrefGetInstallPath()) AppInstallDir = std::filesystem::current_path();
   const std::filesystem::path userData = AppUserDataDir();
   AppShell.autosavePath = userData / "zd_save.zdx";
+  Bmp.screenshotFolder = userData;
   PlayerDbSetFolder(userData);
 
   const std::filesystem::path instanceFolder = SingleInstanceFolder();

@@ -3,8 +3,11 @@
 #include "app/app_main.h"
 #include "app/shell.h"
 #include "display/bmp.h"
+#include "display/chat.h"
 #include "display/fonts.h"
 #include "display/gfx.h"
+#include "display/hud.h"
+#include "display/hud_texts.h"
 #include "movie/movie_driver.h"
 #include "referee/match_state.h"
 #include "render/renderer_binding.h"
@@ -38,27 +41,27 @@ bool LinkGfxFullScreenMode(uint32_t width, uint32_t height, uint32_t bitsPerPixe
 bool LinkGfxWindowMode() { return GfxWindowMode() != 0; }
 void LinkGfxSetViewport(int updateView, int noOffset) { GfxSetViewport(updateView, noOffset); }
 void LinkGfxBlitBackToFront() { GfxBlitBackToFront(); }
-void LinkHudUpdate() {}
-void LinkHudDrawPlayers() {}
-void LinkHudSetSideNames() {}
-void LinkHudSetColors() {}
-void LinkHudLoadStrings() {}
-void LinkHudFreeBitmaps() {}
-int32_t LinkHudRequiredWidth() { return 0; }
+void LinkHudUpdate() { HudUpdate(); }
+void LinkHudDrawPlayers() { HudDrawPlayers(); }
+void LinkHudSetSideNames() { HudSetSideNames(); }
+void LinkHudSetColors() { HudSetColors(); }
+void LinkHudLoadStrings() { HudLoadStrings(); }
+void LinkHudFreeBitmaps() { HudFreeBitmaps(); }
+int32_t LinkHudRequiredWidth() { return Hud.m.requiredWidth; }
 void LinkFontInit() { FontInit(); }
 void LinkFontCreateStatus(int32_t width) { FontCreateStatus(width); }
 void LinkFontApplyStatus(uintptr_t widen, intptr_t choice) {
   FontApplyStatus(static_cast<int32_t>(widen), reinterpret_cast<const GdiLogFont*>(choice));
 }
 void LinkFontApplyChat(intptr_t choice) { FontApplyChat(reinterpret_cast<const GdiLogFont*>(choice)); }
-void LinkChatInit() {}
-void LinkChatTerm() {}
-void LinkChatDraw() {}
-void LinkChatOpen() {}
-void LinkChatClose() {}
-void LinkChatOnChar(intptr_t, uint32_t) {}
-void LinkChatRelayout() {}
-void LinkChatRedrawIfOpen() {}
+void LinkChatInit() { ChatInit(); }
+void LinkChatTerm() { ChatTerm(); }
+void LinkChatDraw() { ChatDraw(); }
+void LinkChatOpen() { ChatOpen(); }
+void LinkChatClose() { ChatClose(); }
+void LinkChatOnChar(intptr_t l, uint32_t character) { ChatOnChar(static_cast<uint32_t>(l), character); }
+void LinkChatRelayout() { ChatRelayout(); }
+void LinkChatRedrawIfOpen() { ChatSetDirty(); }
 // The pictures are made with the other data, so they are read from the install folder.
 bool LinkShowPicture(const char* fileName) {
   BmpImage image;
@@ -70,7 +73,12 @@ bool LinkShowPicture(const char* fileName) {
 
 bool LinkDrvAttach() { return DrvAttach(Gfx.mode.bitsPerPixel) != nullptr; }
 void LinkDrvDetach() { DrvDetach(); }
-int32_t LinkSceneLoad(const char* path) { return SceneLoad(path); }
+// The panel's pictures are fitted to the palette a scene brings, so they are made after each load.
+int32_t LinkSceneLoad(const char* path) {
+  const int32_t result = SceneLoad(path);
+  if (result == 0) HudCreateBitmaps();
+  return result;
+}
 void LinkSceneRenderFrame() {}
 void LinkSceneRepaintFrame() {}
 void LinkSceneSetDrawBallMode(int) {}

@@ -87,4 +87,5 @@ enum AppWindowMessage : uint32_t {
   WM_USER_SHOW_DIALOG_PROC = 0x41E,
   WM_USER_ASK_DIALOG_PROC = 0x41F,
   WM_USER_LOAD_HANDOFF = 0x420,
+  WM_USER_CLOSE_CALL_SHOT = 0x440,  // the computer's call reached its time: its dialog closes
 };

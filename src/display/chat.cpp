@@ -107,7 +107,7 @@ void DrawInput() {
                            static_cast<double>(r.y + r.height)};
   GfxPlotLineGDI(border, 4, 2);
   GfxReleaseGDI();
-  if (DDSetup.tripleAllowed) CopyToFront(Chat.inputRect);
+  if (HudCopiesAtOnce()) CopyToFront(Chat.inputRect);
   Chat.dirtyInput = 0;
 }
 
@@ -127,7 +127,7 @@ void DrawLog() {
                      kGdiAlignLeft | kGdiAlignBottom);
   }
   GfxReleaseGDI();
-  if (DDSetup.tripleAllowed) CopyToFront(Chat.log);
+  if (HudCopiesAtOnce()) CopyToFront(Chat.log);
   Chat.dirtyLog = 0;
 }
 }  // namespace

@@ -240,7 +240,7 @@ void RepaintTop() {
   }
   // Blits after the DC is given back: a surface whose DC is out takes no blit.
   Icons();
-  if (DDSetup.tripleAllowed) CopyToFront(Hud.top);
+  if (HudCopiesAtOnce()) CopyToFront(Hud.top);
   Hud.dirtyTop = 0;
 }
 
@@ -259,7 +259,7 @@ void RepaintBottom() {
     GfxReleaseGDI();
   }
   HudDrawComputerIcon();
-  if (DDSetup.tripleAllowed) CopyToFront(Hud.bottom);
+  if (HudCopiesAtOnce()) CopyToFront(Hud.bottom);
   Hud.dirtyBottom = 0;
 }
 
@@ -275,6 +275,8 @@ void Place() {
   Hud.cueAngleX = Hud.bottom.width - m.cueAngleWidth - 6;
 }
 }  // namespace
+
+bool HudCopiesAtOnce() { return DDSetup.tripleAllowed || !DDSetup.fullScreen; }
 
 HudMeasures HudMeasureWith(const std::array<GdiFont, 3>& fonts) {
   HudMeasures m;

@@ -42,6 +42,9 @@ struct HudState {
 };
 extern HudState Hud;
 
+// A repainted band or console row goes to the screen at once: with triple buffering permitted, and always in a
+// window, whose present copies the 3D view alone.
+bool HudCopiesAtOnce();
 // Measures with the status fonts given (a font chooser's trial fonts, or the current ones).
 HudMeasures HudMeasureWith(const std::array<GdiFont, 3>& statusFonts);
 // Measures with the current fonts and keeps the result; returns the required width.

@@ -347,6 +347,34 @@ void DlgInputEnter(DlgWindow* dialog) {
   DlgInputClick(dialog, IDOK);
 }
 
+void DlgInputTabKey(DlgWindow* dialog, bool backwards) {
+  const auto n = static_cast<int32_t>(dialog->controls.size());
+  int32_t at = -1;
+  for (int32_t i = 0; i < n; ++i)
+    if (dialog->controls[static_cast<size_t>(i)].t->id == dialog->focusId) at = i;
+  for (int32_t step = 1; step <= n; ++step) {
+    const int32_t i = ((at < 0 && backwards ? n : at) + (backwards ? -step : step) % n + n) % n;
+    DlgControl& c = dialog->controls[static_cast<size_t>(i)];
+    if (Live(&c) && c.t->id >= 0 && c.t->kind != DlgKind::Static && c.t->kind != DlgKind::View) {
+      DlgSetFocus(dialog, c.t->id);
+      return;
+    }
+  }
+}
+
+void DlgInputSpace(DlgWindow* dialog) {
+  DlgControl* c = DlgItem(dialog, dialog->focusId);
+  if (Live(c) && (c->t->kind == DlgKind::Button || c->t->kind == DlgKind::CheckBox || c->t->kind == DlgKind::Radio))
+    DlgInputClick(dialog, c->t->id);
+}
+
+void DlgInputArrow(DlgWindow* dialog, int32_t step) {
+  DlgControl* c = DlgItem(dialog, dialog->focusId);
+  if (!Live(c) || c->t->kind != DlgKind::ListBox || c->items.empty()) return;
+  const auto last = static_cast<int32_t>(c->items.size()) - 1;
+  DlgInputListClick(dialog, c->t->id, std::clamp(c->selection < 0 ? 0 : c->selection + step, 0, last), false);
+}
+
 void DlgInputEscape(DlgWindow* dialog) { DlgSend(dialog, WM_COMMAND, DlgCommand(IDCANCEL, BN_CLICKED), 0); }
 
 void DlgInputViewClick(DlgWindow* dialog, int32_t id, int32_t x, int32_t y) {

@@ -147,5 +147,10 @@ void DlgInputFocus(DlgWindow* dialog, int32_t id);
 void DlgInputSlide(DlgWindow* dialog, int32_t id, int32_t pos);  // a drag ended at pos
 void DlgInputTab(DlgWindow* dialog, int32_t id, int32_t index);
 void DlgInputEnter(DlgWindow* dialog);   // the default button
+// Tab and Shift+Tab: the focus to the next (previous) control that takes it, in template order, wrapping.
+void DlgInputTabKey(DlgWindow* dialog, bool backwards);
+// Space on the focused push button, check box or radio; Up and Down on the focused list box.
+void DlgInputSpace(DlgWindow* dialog);
+void DlgInputArrow(DlgWindow* dialog, int32_t step);
 void DlgInputEscape(DlgWindow* dialog);  // IDCANCEL, as the close box
 void DlgInputViewClick(DlgWindow* dialog, int32_t id, int32_t x, int32_t y);  // client coordinates

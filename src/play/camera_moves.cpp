@@ -392,6 +392,35 @@ void CamOverheadStep() {
   }
 }
 
+void CamStoreUserView() {
+  const ViewStateRecord& v = ViewState;
+  CamView& u = Cam.userView;
+  u.lookAt = Views().lookAt;
+  u.right = v.right;
+  u.up = v.up;
+  u.view = v.view;
+  u.position = v.position;
+  if (v.width) u.centreX = static_cast<double>(v.projCentreX) / v.width;
+  if (v.height) u.centreY = static_cast<double>(v.projCentreY) / v.height;
+}
+
+void CamStoreAdversaryView() {
+  const ViewStateRecord& v = ViewState;
+  CamRelView& a = Cam.adversaryView;
+  a.lookAt = Views().lookAt;
+  a.negRight = Neg(v.right);
+  a.negUp = Neg(v.up);
+  a.negView = Neg(v.view);
+  a.distance = VecLength(VecSub(a.lookAt, v.position));
+  if (v.width) a.centreX = static_cast<double>(v.projCentreX) / v.width;
+  if (v.height) a.centreY = static_cast<double>(v.projCentreY) / v.height;
+}
+
+void CamSetShooterDistances(double distance) {
+  Views().viewDistance = {distance, distance};
+  Views().aimDistance = {distance, distance};
+}
+
 void CamResetAfterSceneLoad() {
   Views().lookAt = {0, 0, -33.328125};
   PlayControl.selectedBall = 0;

@@ -95,6 +95,11 @@ int CamTurnToAimBlock(int start);
 int CamTurnToRelativeView(int start);
 int CamTurnToAimView(int start);
 void CamOverheadStep();
+// The current camera kept as the momentary user view, and as the adversary shooting view.
+void CamStoreUserView();
+void CamStoreAdversaryView();
+// Both shooters' stored camera distances, of the current view and the aim view.
+void CamSetShooterDistances(double distance);
 void CamResetAfterSceneLoad();
 // The replay's stroke of the cue before the shot; 1 when done.
 int PlayStrokeAnimation(int start);

@@ -82,8 +82,7 @@ uint32_t ReplaySetUp() {
     PlayStatePush(PS_REPLAY);
     return PS_BALLS_MOVING;
   }
-  FinishRunningShot();
-  return PS_REPLAY_ENTER;
+  return FinishRunningShot() ? PS_REPLAY_ENTER : PS_REPLAY;
 }
 
 uint32_t NewRack() {
@@ -190,6 +189,8 @@ uint32_t RunHandler(uint32_t state, uint32_t entry) {
       pc.dropMouse = 1;
       pc.dropKey = 1;
       if (!PlayReplayStep(entered)) return state;
+      // No shot was stored to replay: straight back, with nothing to wait for.
+      if (PhysShot.mode == kShotIdle) return PlayStateEnterOf(pc.replayReturnState);
       PlayStatePush(pc.replayReturnState);
       return PS_BALLS_MOVING;
     case PS_OVERHEAD:

@@ -185,10 +185,14 @@ bool ReadNodes(Load& load, std::vector<RawNode>& raw) {
     for (double& v : node.box) v = in.fixed();
     if (normalList < 0 || normalList > 255) return load.bad();
     node.normals = load.scene.normalLists[normalList];
-    // A node that tests a normal-list plane needs that list and that entry.
-    if (node.axis >= 6 && node.axis <= 9 &&
-        (!node.normals || node.word >= static_cast<uint32_t>(node.normals->count)))
-      return load.bad();
+    // A node that tests a normal-list plane needs that list, that entry and, for a mirrored plane, its values.
+    if (node.axis >= 6 && node.axis <= 9) {
+      static constexpr uint16_t kMirrorFlag[4] = {0, 1, 2, 4};
+      const uint16_t flag = kMirrorFlag[node.axis - 6];
+      if (!node.normals || node.word >= static_cast<uint32_t>(node.normals->count) ||
+          (flag && !(node.normals->flags & flag)))
+        return load.bad();
+    }
     if (node.kind == kSceneNodeRailsAndBalls) load.scene.railsAndBalls = &node;
     if (node.kind == kSceneNodeTableRoot) load.scene.tableRoot = &node;
   }

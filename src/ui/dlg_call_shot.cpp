@@ -1,5 +1,6 @@
 #include "ui/dlg_call_shot.h"
 
+#include "app/game_loop.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "physics/clock.h"
@@ -66,6 +67,7 @@ void Click(DlgWindow* dialog, int32_t x, int32_t y) {
 void Init(DlgWindow* dialog, bool pocketOnly) {
   DlgCallShotState& c = DlgCallShot;
   c.pocketOnly = pocketOnly;
+  c.interactive = dialog->t->id != 212;
   c.window = dialog;
   c.ballFixed = c.ball == 8;
   c.shownCall = c.interactive ? 0 : c.callNumber.load();
@@ -102,7 +104,7 @@ intptr_t DlgCallShotProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intpt
     Result(2);
     // The referee is the game thread's: the call goes there as a message.
     AppPostGameMessage(GM_SET_CALLED_SHOT, static_cast<uintptr_t>(c.ball.load()), c.pocket);
-    c.timedOpen = 0;
+    GameLoop.timedCallShotOpen = 0;
     Forget();
     DlgEndRedraw(dialog, 1);
   } else if (id == IDCANCEL) {
@@ -111,18 +113,6 @@ intptr_t DlgCallShotProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intpt
     DlgEndRedraw(dialog, 0);
   }
   return 0;
-}
-
-intptr_t DlgCallShotRun(uint16_t templateId, bool pocketOnly) {
-  DlgCallShot.interactive = 1;
-  return DlgRunModal(templateId, DlgCallShotProc, pocketOnly ? 1 : 0);
-}
-
-void DlgCallShotRequested(intptr_t l) {
-  if (l == 0) DlgRunModal(212, DlgCallShotProc, 0);
-  else if (l == 1) DlgRunModal(215, DlgCallShotProc, 0);
-  else if (l == 2) DlgRunModal(365, DlgCallShotProc, 1);
-  AppResumePending = 1;
 }
 
 void DlgCallShotCloseRequested() {
@@ -135,24 +125,18 @@ void DlgShowComputerCallShot(int32_t ball, int32_t pocket) {
   DlgCallShotState& c = DlgCallShot;
   c.ball = ball;
   c.pocket = pocket;
-  c.deadline = ClockNowMs() + kDlgComputerCallMs;
-  c.interactive = 0;
   ++c.callNumber;
-  c.timedOpen = 1;
+  GameLoop.timedCallShotDeadline = ClockNowMs() + kDlgComputerCallMs;
+  GameLoop.timedCallShotOpen = 1;
   AppPresentByBlit = 1;
   PlayInputSetActive(0);
   AppSetUIPaused(1);
   QueuePost(AppShell.windowQueue, {WM_USER_CALL_SHOT, 0, 0});
 }
 
-void DlgCallShotTimedStep(uint32_t nowMs, bool keyPressed) {
-  DlgCallShotState& c = DlgCallShot;
-  if (c.timedOpen && (keyPressed || static_cast<int32_t>(nowMs - c.deadline) >= 0)) DlgCloseCallShot();
-}
-
 void DlgCloseCallShot() {
   DlgCallShotState& c = DlgCallShot;
-  c.timedOpen = 0;
+  GameLoop.timedCallShotOpen = 0;
   c.closeNumber = c.callNumber.load();
   QueuePost(AppShell.windowQueue, {WM_USER_CLOSE_CALL_SHOT, 0, 0});
 }

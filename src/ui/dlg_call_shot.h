@@ -10,20 +10,19 @@
 #include <cstdint>
 #include <functional>
 
-inline constexpr uint32_t WM_USER_CLOSE_CALL_SHOT = WM_USER + 0x40;  // the timed close reached its time
 inline constexpr int32_t kDlgCallShotView = 1300;
 inline constexpr uint32_t kDlgComputerCallMs = 4000;
 
 struct DlgCallShotState {
   std::atomic<int32_t> ball{-1}, pocket{-1};  // the choice: a ball 1..15, a pocket 0..5; -1 none
-  std::atomic<uint32_t> interactive{0};       // clicks choose (the player's call, not the computer's)
+  bool interactive = false;                   // clicks choose: every dialog but the computer's call
   bool pocketOnly = false;
   bool ballFixed = false;  // the 8 is called and stays
   bool drawing = false;
   DlgWindow* window = nullptr;
-  // The computer's call on show: open until its deadline or a key; each call has a number so that a close
-  // meant for one call never closes another, and a close that comes before its dialog is not lost.
-  std::atomic<uint32_t> timedOpen{0}, deadline{0}, callNumber{0}, closeNumber{0};
+  // Each computer's call has a number, so that a close meant for one call never closes another and a close
+  // that comes before its dialog is not lost. Its deadline is the game loop's.
+  std::atomic<uint32_t> callNumber{0}, closeNumber{0};
   uint32_t shownCall = 0;  // the call the open dialog shows
   // The table view, while the game is parked: draws it (w by h pixels) with the choice marked, and finds what
   // lies under a point of it (a ball 1..15, 16 + a pocket, -1 nothing). Frame composition fills them in.
@@ -34,17 +33,12 @@ extern DlgCallShotState DlgCallShot;
 
 // The procedure of dialogs 202, 212, 215, 292 and 365; init parameter = pocket-only mode.
 intptr_t DlgCallShotProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intptr_t l);
-// UI thread: the player's call (202 from the menu, 292 for Pick Your Pocket).
-intptr_t DlgCallShotRun(uint16_t templateId, bool pocketOnly);
-// UI thread, for WM_USER_CALL_SHOT: lParam 0 the computer's call (212), 1 dialog 215, 2 dialog 365.
-void DlgCallShotRequested(intptr_t l);
 // UI thread, for WM_USER_CLOSE_CALL_SHOT.
 void DlgCallShotCloseRequested();
 
 // Game thread: the computer's call, shown for kDlgComputerCallMs.
 void DlgShowComputerCallShot(int32_t ball, int32_t pocket);
-// Game thread, each pass: the computer's call closes at its deadline or at the first key.
-void DlgCallShotTimedStep(uint32_t nowMs, bool keyPressed);
+// Game thread, when the game loop finds the computer's call at its deadline or a key pressed.
 void DlgCloseCallShot();
 
 // UI thread: parks the game thread for a draw, answering its modal requests meanwhile so that neither waits on

@@ -1,5 +1,6 @@
 #include "ui/dlg_keymap.h"
 
+#include "app/game_loop.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "physics/trace.h"
@@ -7,7 +8,6 @@
 
 #include <string>
 
-std::atomic<uint32_t> KeyRemapListening{0};
 DlgRemapState DlgRemap;
 
 namespace {
@@ -38,7 +38,7 @@ void RewriteLine(DlgWindow* dialog, int action) {
 
 void Listen(bool on) {
   AppPostGameMessage(GM_KEYMAP_LISTEN, on ? 1 : 0, 0);
-  KeyRemapListening = on ? 1 : 0;
+  GameLoop.keyRemapListening = on ? 1 : 0;
 }
 
 // The key field is a capture field: typing never reaches it, only the keys shown here.
@@ -145,7 +145,7 @@ intptr_t DlgModifyKeyMapProc(DlgWindow* dialog, uint32_t message, uintptr_t w, i
     r.keyboardMode = true;
     DlgSetFocus(dialog, kKeyField);
   } else if (id == IDOK || id == IDCANCEL) {
-    KeyRemapListening = 0;
+    GameLoop.keyRemapListening = 0;
     if (id == IDOK) KeyActionTable.edit[static_cast<size_t>(r.action)] = r.pending;
     DlgEndRedraw(dialog, id == IDOK ? 1 : 0);
   } else {

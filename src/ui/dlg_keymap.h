@@ -6,14 +6,9 @@
 #include "platform/dialog.h"
 #include "play/keymap.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-// The remapper waits for a key: the game thread's input reader then sends every key it reads as
-// WM_USER_REMAP_KEY instead of playing it.
-extern std::atomic<uint32_t> KeyRemapListening;
 
 struct DlgRemapState {
   int action = 0;          // the action Modify Key Map changes

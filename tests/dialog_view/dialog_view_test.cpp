@@ -146,6 +146,19 @@ TEST_F(DialogViewTest, APersonLogsOnAsANewUserWithMouseAndKeyboard) {
             kWidth * kHeight / 20);
 }
 
+TEST_F(DialogViewTest, TheLogonIsWorkedByKeyboardAlone) {
+  PlayerDbFindOrAdd("Ann", 0);
+  PlayerDbFindOrAdd("Bob", 0);
+  ImGui::GetIO().KeyMap[ImGuiKey_DownArrow] = SDL_SCANCODE_DOWN;
+  steps.push_back(nullptr);
+  Key(SDL_SCANCODE_DOWN);
+  Key(SDL_SCANCODE_DOWN);
+  Picture("logon_keyboard");
+  Key(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(DlgRunModal(181, DlgLogonProc, 0), 1);
+  EXPECT_EQ(PlayerSlotName(0), "Bob");
+}
+
 TEST_F(DialogViewTest, EscapeQuitsTheFirstLogon) {
   int quits = 0;
   DlgLogon.quit = [&] { ++quits; };
@@ -221,7 +234,7 @@ TEST_F(DialogViewTest, AClickOnTheTableViewIsHitTestedWhereItLands) {
   }
   Picture("call_shot");
   Click(IDOK);
-  EXPECT_EQ(DlgCallShotRun(202, false), 1);
+  EXPECT_EQ(DlgRunModal(202, DlgCallShotProc, 0), 1);
   EXPECT_EQ(clicks, (std::vector<std::pair<int32_t, int32_t>>{{40, 30}, {200, 100}}));
   DlgView.drawPicture = nullptr;
   DlgCallShot.hitTest = nullptr;

@@ -1,6 +1,8 @@
 #include "dialog_fixture.h"
 
+#include "app/game_loop.h"
 #include "app/messages.h"
+#include "physics/clock.h"
 #include "referee/match_state.h"
 #include "ui/dlg_call_shot.h"
 
@@ -74,7 +76,7 @@ class CallShotTest : public DialogTest {
     RefMatch.playMode = kRefTwoPlayers;
     DlgCallShot.ball = -1;
     DlgCallShot.pocket = -1;
-    DlgCallShot.timedOpen = 0;
+    GameLoop.timedCallShotOpen = 0;
     DlgCallShot.drawing = false;
     // The view: x picks what is hit, so a test clicks at x = the hit it wants.
     DlgCallShot.hitTest = [](int32_t x, int32_t, int32_t, int32_t) { return x; };
@@ -119,7 +121,7 @@ TEST_F(CallShotTest, ABallAndAPocketAreCalledByClicksAndReachTheReferee) {
     EXPECT_TRUE(DlgIsEnabled(d, IDOK));
     DlgInputClick(d, IDOK);
   });
-  EXPECT_EQ(DlgCallShotRun(202, false), 1);
+  EXPECT_EQ(DlgRunModal(202, DlgCallShotProc, 0), 1);
   EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{-1, -1}, {5, -1}, {5, -1}, {5, 3}}));
   EXPECT_EQ(game->syncs(), 4) << "every draw with the game thread parked";
   EXPECT_EQ(Received(), (std::vector<std::pair<uint32_t, intptr_t>>{{GM_CALL_SHOT_RESULT, 0},
@@ -142,7 +144,7 @@ TEST_F(CallShotTest, PickYourPocketTakesOnlyTheFootCorners) {
     EXPECT_TRUE(DlgIsEnabled(d, IDOK));
     DlgInputEnter(d);
   });
-  EXPECT_EQ(DlgCallShotRun(292, true), 1);
+  EXPECT_EQ(DlgRunModal(292, DlgCallShotProc, 1), 1);
   const auto received = Received();
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received.front(), (std::pair<uint32_t, intptr_t>{GM_CALL_SHOT_RESULT, 4}));
@@ -160,31 +162,31 @@ TEST_F(CallShotTest, TheCalledEightStaysAndAClickDuringADrawIsIgnored) {
     DlgCallShot.drawing = false;
     DlgInputEscape(d);
   });
-  EXPECT_EQ(DlgCallShotRun(202, false), 0);
+  EXPECT_EQ(DlgRunModal(202, DlgCallShotProc, 0), 0);
   const auto received = Received();
   EXPECT_EQ(std::count(received.begin(), received.end(), std::pair<uint32_t, intptr_t>{GM_CALL_SHOT_RESULT, 1}), 2)
       << "every click is reported";
   EXPECT_EQ(received.back(), (std::pair<uint32_t, intptr_t>{GM_CALL_SHOT_RESULT, 3}));
 }
 
-TEST_F(CallShotTest, TheComputersCallClosesAtItsDeadlineEvenWhenTheCloseComesFirst) {
+TEST_F(CallShotTest, TheComputersCallClosesWhenItsTimeComesEvenBeforeItsDialogOpens) {
   auto openFromWindowQueue = [] {
     QueueMessage m;
     while (QueuePeek(AppShell.windowQueue, &m, true))
-      if (m.message == WM_USER_CALL_SHOT) DlgCallShotRequested(m.l);
+      if (m.message == WM_USER_CALL_SHOT) DlgRunModal(212, DlgCallShotProc, 0);
   };
   RefMatch.playMode = kRefVsComputer;
   RefMatch.game.player = 1;
   DlgShowComputerCallShot(9, 1);
-  const uint32_t deadline = DlgCallShot.deadline;
-  DlgHostExpect(212, [deadline](DlgWindow* d) {
+  EXPECT_EQ(GameLoop.timedCallShotOpen, 1u);
+  EXPECT_EQ(static_cast<int32_t>(GameLoop.timedCallShotDeadline - ClockNowMs()), static_cast<int32_t>(kDlgComputerCallMs));
+  DlgHostExpect(212, [](DlgWindow* d) {
     EXPECT_TRUE(DlgIsEnabled(d, IDOK)) << "Hide";
     Hit(d, 16 + 4);
     EXPECT_EQ(DlgCallShot.pocket, 1) << "the computer's call takes no clicks";
-    DlgCallShotTimedStep(deadline - 1, false);
     DlgCallShotCloseRequested();
-    EXPECT_FALSE(d->ended);
-    DlgCallShotTimedStep(deadline, false);
+    EXPECT_FALSE(d->ended) << "not before its time";
+    DlgCloseCallShot();  // the game loop: the deadline has passed
     QueueMessage m;
     ASSERT_TRUE(QueuePeek(AppShell.windowQueue, &m, true));
     EXPECT_EQ(m.message, WM_USER_CLOSE_CALL_SHOT);
@@ -192,16 +194,15 @@ TEST_F(CallShotTest, TheComputersCallClosesAtItsDeadlineEvenWhenTheCloseComesFir
     EXPECT_TRUE(d->ended);
   });
   openFromWindowQueue();
-  EXPECT_EQ(DlgCallShot.timedOpen, 0u);
+  EXPECT_EQ(GameLoop.timedCallShotOpen, 0u);
   EXPECT_EQ(Received().back(), (std::pair<uint32_t, intptr_t>{GM_SET_CALLED_SHOT, 901}));
 
   // A key before the dialog could open: it closes as soon as it opens.
   DlgHostInstall();
   DlgShowComputerCallShot(3, 0);
-  DlgCallShotTimedStep(0, true);
+  DlgCloseCallShot();
   openFromWindowQueue();
   EXPECT_EQ(DlgHost.shown, std::vector<uint16_t>{}) << "closed before the user saw a frame of it";
-  EXPECT_EQ(DlgCallShot.timedOpen, 0u);
 }
 
 TEST_F(CallShotTest, ParkingTheGameAnswersARequestItIsWaitingOn) {

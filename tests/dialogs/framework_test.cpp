@@ -1,5 +1,8 @@
 #include "dialog_fixture.h"
 
+#include "ui/dlg_catalogue.h"
+#include "ui/dlg_logon.h"
+
 #include <string>
 
 namespace {
@@ -118,6 +121,17 @@ TEST_F(FrameworkTest, RadioGroupsAndInputToDisabledControls) {
     DlgEnd(d, 7);
   });
   EXPECT_EQ(DlgRunModal(154, [](DlgWindow*, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; }, 0), 7);
+}
+
+TEST_F(FrameworkTest, EveryDialogTheGameOpensHasATemplateAndItsProcedure) {
+  for (uint16_t id : {148, 149, 150, 151, 152, 153, 154, 156, 157, 159, 161, 167, 178, 179, 180, 181, 182, 183, 184,
+                      185, 189, 202, 212, 213, 214, 215, 216, 292, 294, 308, 309, 310, 313, 324, 325, 326, 327, 328,
+                      363, 364, 365, 366, 367, 368, 369, 370})
+    EXPECT_NE(ResFindDialog(id), nullptr) << id;
+  EXPECT_EQ(DlgProcedureFor(181), &DlgLogonProc);
+  EXPECT_EQ(DlgProcedureFor(213), &DlgDecisionProc);
+  EXPECT_EQ(DlgProcedureFor(326), &DlgOkProc);
+  EXPECT_EQ(DlgProcedureFor(149), &DlgAcknowledgeProc);
 }
 
 }  // namespace

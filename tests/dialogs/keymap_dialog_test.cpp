@@ -1,5 +1,6 @@
 #include "dialog_fixture.h"
 
+#include "app/game_loop.h"
 #include "app/messages.h"
 #include "support/temp_dir.h"
 #include "ui/dlg_keymap.h"
@@ -20,7 +21,7 @@ class KeymapDialogTest : public DialogTest {
     KeyMapInit();
     DlgRemap = DlgRemapState{};
     DlgRemap.setMenuText = [this](int32_t command, const std::string& text) { menu[command] = text; };
-    KeyRemapListening = 0;
+    GameLoop.keyRemapListening = 0;
   }
   static int32_t Row(int action) { return KeyActionTable.actions[static_cast<size_t>(action)].listIndex; }
   std::vector<uint32_t> Messages() {

@@ -133,4 +133,33 @@ TEST_F(LogonTest, DeletingTheLoggedOnPlayerLeavesItsSlotWithoutARecord) {
   EXPECT_EQ(quits, 1);
 }
 
+TEST_F(LogonTest, TheKeyboardAloneWorksTheLogon) {
+  DlgHostExpect(181, [](DlgWindow* d) {
+    EXPECT_EQ(d->focusId, 1066) << "the dialog opens on its first control";
+    // Set User and Delete User are disabled at first: Tab passes them.
+    DlgInputTabKey(d, false);
+    EXPECT_EQ(d->focusId, 1065);
+    DlgInputTabKey(d, false);
+    EXPECT_EQ(d->focusId, 1091);
+    DlgInputTabKey(d, false);
+    EXPECT_EQ(d->focusId, 1066) << "round again";
+    DlgInputTabKey(d, true);
+    EXPECT_EQ(d->focusId, 1091);
+    DlgInputTabKey(d, false);
+    DlgInputArrow(d, 1);  // the first row
+    DlgInputArrow(d, 1);
+    EXPECT_EQ(DlgListGetSel(d, 1066), 1);
+    DlgInputArrow(d, 5);
+    EXPECT_EQ(DlgListGetSel(d, 1066), 1) << "the last row stays";
+    EXPECT_TRUE(DlgIsEnabled(d, IDOK));
+    DlgInputTabKey(d, false);
+    EXPECT_EQ(d->focusId, IDOK);
+    DlgInputSpace(d);
+  });
+  PlayerDbFindOrAdd("Ann", 0);
+  PlayerDbFindOrAdd("Bob", 0);
+  EXPECT_EQ(DlgRunModal(181, DlgLogonProc, 0), 1);
+  EXPECT_EQ(PlayerSlotName(0), "Bob");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "display/bmp.h"
 #include "display_fixture.h"
+#include "support/temp_dir.h"
 #include "support/trace_capture.h"
 
 namespace {
@@ -344,10 +345,13 @@ TEST_F(WindowedTest, DeviceContextsAreCountedAndAForeignOneIsRefused) {
 }
 
 TEST_F(WindowedTest, AScreenshotRequestIsConsumedByTheNextUnlock) {
+  TempDir dir;
+  Bmp.screenshotFolder = dir.path;
   DDAccess.screenshotRequest = 1;
   ASSERT_EQ(DDGetSurface(1), 1);
   EXPECT_EQ(DDUnlockSurface(), 1);
   EXPECT_EQ(DDAccess.screenshotRequest, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "fr000000.bmp"));
   EXPECT_EQ(DDUnlockSurface(), 0);  // not locked any more
 }
 

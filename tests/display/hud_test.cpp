@@ -432,6 +432,41 @@ TEST_F(ChatTest, TypingAddsAMessageFromTheFirstSide) {
   EXPECT_EQ(Chat.pool.back(), "<Ann>  hi");
 }
 
+TEST_F(ChatTest, TheConsoleDrawsOnlyInItsRowsAndTheThirdBufferGetsTheCopies) {
+  StartPanel(640, 480, 16);
+  ChatInit();
+  ChatOpen();
+  Chat.input = std::string(200, 'm');  // wider than its row: the end stays in view
+  ChatAddMessage("Ann", "hello");
+  Paint(BackBuffer, 0);
+  ChatDraw();
+  DDSurfaceDesc desc;
+  ASSERT_EQ(DxLock(BackBuffer, &desc, DDLOCK_WAIT), DD_OK);
+  int outside = 0, inside = 0;
+  const int32_t top = Chat.inputRect.y, bottom = Chat.log.y + Chat.log.height;
+  for (int32_t y = 0; y < 480; ++y)
+    for (int32_t x = 0; x < 640; ++x)
+      if (PixelAt(desc, x, y) != 0) ++(y >= top && y < bottom ? inside : outside);
+  DxUnlock(BackBuffer);
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(Chat.dirtyLog, 0);
+  EXPECT_EQ(Chat.dirtyInput, 0);
+
+  // With a triple chain the panel and the console are copied from the front to the back while the count lasts.
+  ASSERT_EQ(DDBufferMode, kDDBufferTriple);
+  Hud.repaintCount = 2;
+  Chat.repaintCount = 2;
+  Paint(FrontBuffer, 0x1234);
+  HudCopyRects();
+  ChatCopyRects();
+  EXPECT_EQ(ReadPixel(BackBuffer, 5, Hud.top.y + 2), 0x1234u);
+  EXPECT_EQ(ReadPixel(BackBuffer, 5, Chat.log.y + 2), 0x1234u);
+  EXPECT_EQ(Hud.repaintCount, 1u);
+  HudCopyRects();
+  EXPECT_EQ(Hud.repaintCount, 1u);  // at 1 the copies stop
+}
+
 TEST_F(ChatTest, NoLineIsEverEmptyWhenNotEvenOneCharacterFits) {
   StartPanel(640, 480, 16);
   ChatInit();

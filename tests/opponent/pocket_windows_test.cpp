@@ -126,6 +126,18 @@ TEST_F(PocketWindowsTest, ABallInTheWayClosesOrNarrowsTheWindow) {
   EXPECT_NEAR(std::fabs(w.left[0] * v[1] - w.left[1] * v[0]), 2.0, 1e-9);
 }
 
+// A ball close to the -x side rail sees the -x -z corner past the jaw: its window is built toward the mirrored
+// mouth point, so a ball whose image across the rail's limit lies in the way closes it, though the ball itself
+// is clear of the window.
+TEST_F(PocketWindowsTest, ABallsImageAcrossTheRailClosesAMirroredWindow) {
+  Put(1, -21, -40);
+  COComputePocketWindows();
+  ASSERT_TRUE(Open(1, 0));
+  Put(2, -20.2, -43.15);  // image at (-22.2375, -43.15)
+  COComputePocketWindows();
+  EXPECT_FALSE(Open(1, 0));
+}
+
 TEST_F(PocketWindowsTest, NarrowingByCase) {
   // A window toward -x, 0.1 radian either side.
   struct Case {

@@ -108,6 +108,36 @@ TEST_F(TrialTest, APlannedPotIsMadeAndTheCueBallsPathRecorded) {
   EXPECT_GT(o.pathLength, 0.0);
 }
 
+// After its first contact the cue ball meets another ball, or the first one again (cases found by a seeded search).
+TEST_F(TrialTest, TheNextBallTheCueBallTouches) {
+  struct Case {
+    COVec ball3, ball7;
+    double aimX, aimZ, speed;
+    int8_t second;
+    uint8_t doubleHit;
+  };
+  const Case cases[] = {
+      {{0.00065212917699897233, 7.1068745312964596}, {-6.874452721772438, 8.1236039879388233},
+       -0.19755930397967558, 27.106874531296459, 219.82564084118746, 7, 0},
+      {{3.6654251093510126, 8.6056681805083421}, {3.6168472671855589, -8.3072204156399749},
+       2.2950887853328203, 28.605668180508342, 246.62068172857346, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    COBallTable[3] = c.ball3;
+    COBallTable[7] = c.ball7;
+    const double d = std::hypot(c.aimX, c.aimZ);
+    Stroke(0, -20, c.aimX / d, c.aimZ / d, c.speed);
+    COSimulateCandidate();
+    const COOutcome& o = COTrialOutcome;
+    EXPECT_EQ(o.firstBallHit, 3);
+    EXPECT_EQ(o.secondBallHit, c.second);
+    EXPECT_EQ(o.doubleHit, c.doubleHit);
+    EXPECT_GT(o.contactSpeeds, 0.0);  // the cue ball's speed at the later contact
+    EXPECT_GE(o.pathCount, 3);        // first contact, the next, at rest
+  }
+}
+
 // Random strokes on scattered balls: the trial's first ball hit, pots and exits are what the referee records of
 // the same shot.
 TEST_F(TrialTest, OutcomesAgreeWithTheReferee) {

@@ -105,6 +105,21 @@ TEST_F(TurnTest, TheDemonstrationsSecondComputerShootsForTheSecondPlayer) {
   EXPECT_EQ(RefMatch.computerPlayers[0], 1);
 }
 
+// Rotation after a foul with the lowest ball behind the head string: the computer plays it spotted, and an
+// abandoned turn gives the table back as it was.
+TEST_F(TurnTest, RotationAfterAFoulSpotsTheLowestBallForTheTurnOnly) {
+  RefMatch.gameType = kRefRotation;
+  RefMatch.game.message = kRefMsgFoul;
+  TableBalls[1].pos = Vec3{4, 0, -30};
+  TableBalls[1].state = kBallStopped;
+  const std::array<TableBall, kBallCount> before = TableBalls;
+  COThink(kCOThinkBegin);
+  EXPECT_GT(TableBalls[1].pos.z, -22.21875);
+  EXPECT_EQ(COBallTable[1], (COVec{TableBalls[1].pos.x, TableBalls[1].pos.z}));
+  COThink(kCOThinkFinish);
+  EXPECT_TRUE(SameBytes(TableBalls, before));
+}
+
 // In remote play both sides must draw the same random numbers: a turn leaves the generator as it found it.
 TEST_F(TurnTest, RemotePlayKeepsTheRandomGenerator) {
   RefMatch.playMode = kRefRemote;

@@ -179,4 +179,19 @@ TEST_F(CameraMovesTest, TheReplayStrokeSlowsOnlyItsStrikeInSlowMotion) {
   EXPECT_NEAR(slow - real, 63, 4);
 }
 
+TEST_F(CameraMovesTest, TheCurrentCameraIsKeptAsTheUserAndAdversaryViews) {
+  CamStoreUserView();
+  EXPECT_EQ(Cam.userView.position, ViewState.position);
+  EXPECT_EQ(Cam.userView.view, ViewState.view);
+  EXPECT_EQ(Cam.userView.centreY, 360.0 / 480.0);
+  CamStoreAdversaryView();
+  EXPECT_EQ(Cam.adversaryView.negView, VecScale(ViewState.view, -1.0));
+  EXPECT_NEAR(Cam.adversaryView.distance, 144.0, 1e-9);
+  // A swap-in of the stored view shows the camera as it was.
+  const Vec3 position = ViewState.position;
+  CamViewSwapIn(Cam.userView, 0);
+  EXPECT_EQ(ViewState.position, position);
+  EXPECT_EQ(ViewState.projCentreY, 360);
+}
+
 }  // namespace

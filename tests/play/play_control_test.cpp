@@ -344,6 +344,39 @@ TEST_F(PlayControlTest, UndoAndReplayWaitForTheFirstShot) {
   EXPECT_EQ(PhysShot.mode, kShotIdle);
 }
 
+// After a tracking-lines preview the rewind is refused: the replay starts from the stored state at once.
+TEST_F(PlayControlTest, AReplayAfterAPreviewPlaysTheShotFromItsStart) {
+  UntilAim();
+  Shoot();
+  UntilTurn();
+  UntilAim();
+  const auto after = Positions();
+  Tap(0x14);  // T: the lines are previewed on the next frames
+  Pass();
+  ASSERT_EQ(PhysShotControl(kShotRewind), 1);
+  Key(kR, true);
+  Pass();
+  EXPECT_EQ(state, PS_REPLAY);  // no winding back
+  Key(kR, false);
+  UntilTurn();
+  UntilAim();
+  EXPECT_EQ(Positions(), after);
+  EXPECT_EQ(state, PS_AIM);
+  EXPECT_EQ(PlayStateStack.count, 0u);
+}
+
+TEST_F(PlayControlTest, AReplayWithNoShotStoredReturnsAtOnce) {
+  UntilAim();
+  PlayControl.replayBlocked = 0;
+  RefMatch.snapshot.aim.cue.shotSpeed = 0.0;
+  PhysShot.rewindBlocked = true;
+  Tap(kR);
+  UntilAim();
+  EXPECT_EQ(state, PS_AIM);
+  EXPECT_EQ(PlayStateStack.count, 0u);
+  EXPECT_FALSE(PhysShotBusy);
+}
+
 TEST_F(PlayControlTest, AMenuCommandDuringTheShotFinishesItAndWaits) {
   Shoot();
   Passes(5);

@@ -23,6 +23,7 @@
 #include "referee/racks.h"
 #include "referee/shot_recorder.h"
 #include "render/frame.h"
+#include "render/scene_post_load.h"
 #include "render/view.h"
 
 #include <cmath>
@@ -50,6 +51,7 @@ class PlayTest : public PlayInputTest {
     RefRacks = RefRackState{};
     Random = RandomState{};  // the same rack in every test
     TableBalls = {};
+    ScenePostLoad.collisionFaces.clear();  // no room: the cue clears balls only
     PostedCommandsReset();
     PlayControlReset();
     PlayStateStack = PlayStackState{};

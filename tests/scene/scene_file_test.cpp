@@ -126,6 +126,10 @@ TEST(SceneFile, DamagedFilesAreRefused) {
          s.nodes[0].axis = 6;
          s.nodes[0].word = 1;
        }},
+      {"mirrored plane over a list without its values", [](SceneImage& s) {
+         s.nodes[0].axis = 8;
+         s.normalLists[0].flags = 1;
+       }},
   };
   for (const Case& c : cases) {
     SceneImage image = TinyScene();

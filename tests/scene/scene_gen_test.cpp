@@ -38,6 +38,8 @@ TEST(SceneGen, BuildWritesTheModelsBytes) {
   EXPECT_EQ(FileBytes(kData / "backroom_8.scn"), SceneWriteImage(RoomModelBuild(2)));
   EXPECT_EQ(FileBytes(kData / "backroom_16.scn"), SceneWriteImage(RoomModelBuild(3)));
   EXPECT_EQ(FileBytes(kData / "backroom_d3d.scn"), SceneWriteImage(RoomModelBuild(3)));
+  EXPECT_EQ(FileBytes(kData / "backroom_16.tex"), RoomTexturesBuild());
+  EXPECT_EQ(FileBytes(kData / "backroom_d3d.tex"), RoomTexturesBuild());
 }
 
 TEST(SceneGen, FacesAreConvexPlanarAndWoundWithTheirNormals) {

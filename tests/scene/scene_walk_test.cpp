@@ -30,8 +30,9 @@ class SceneWalkTest : public testing::Test {
     PixelFormat = savedFormat_;
     RndDriver.entry = {};
   }
-  // The room at 16 bits into a frame of w x h, from the camera given.
-  GoldenFrame Draw(const Vec3& position, const Vec3& target, uint32_t w = 400, uint32_t h = 300) {
+  // The room at 16 bits into a frame of w x h, from the camera given; with a path, loaded from that file.
+  GoldenFrame Draw(const Vec3& position, const Vec3& target, uint32_t w = 400, uint32_t h = 300,
+                   const std::filesystem::path& file = {}) {
     GoldenFrame frame(w, h, 16);
     PixelFormat = {16, 0xF800, 0x07E0, 0x001F, 11, 5, 0, 5, 6, 5};
     RndDriver.entry.DrvInit(nullptr, 0, nullptr, nullptr, 16);
@@ -42,8 +43,12 @@ class SceneWalkTest : public testing::Test {
     ViewState.projCentreX = static_cast<int32_t>(w / 2);
     ViewState.projCentreY = static_cast<int32_t>(h / 2);
     ViewSetupViewport(frame.bits(), frame.pitch, {0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)});
-    EXPECT_EQ(SceneReadImage(SceneWriteImage(RoomModelBuild(3)), 16), kSceneOk);
-    ScenePostLoadPasses();
+    if (file.empty()) {
+      EXPECT_EQ(SceneReadImage(SceneWriteImage(RoomModelBuild(3)), 16), kSceneOk);
+      ScenePostLoadPasses();
+    } else {
+      EXPECT_EQ(SceneLoad(file), kSceneOk);
+    }
     const RefCamera cam = RefLookAt(position, target, static_cast<int>(w));
     ViewState.position = position;
     ViewState.right = cam.right;
@@ -138,6 +143,19 @@ TEST_F(SceneWalkTest, RoomAndTableFromFixedCameras) {
       if (sum != (shaded ? v.shaded : v.flat)) frame.Write(std::string("walk_") + v.name + (shaded ? "_shaded" : ""));
     }
   }
+}
+
+// Loaded from the generated files with the renderer's textures: wood rails and a plank floor.
+TEST_F(SceneWalkTest, TexturedRoom) {
+  SceneOptions.drawWholeRoom = true;
+  SceneOptions.shadedTable = true;
+  SceneOptions.texturesOn = true;
+  const GoldenFrame frame =
+      Draw({36, -34, -86}, {0, 2, -4}, 400, 300, std::filesystem::path(ZANDREL_DATA_DIR) / "backroom_16.scn");
+  EXPECT_EQ(ViewState.texturedDraw, 1);
+  const uint64_t sum = frame.Checksum();
+  EXPECT_EQ(sum, 0xf3ac9b17a3cd4500ull) << std::hex << sum;
+  if (sum != 0xf3ac9b17a3cd4500ull) frame.Write("walk_textured");
 }
 
 }  // namespace

@@ -167,6 +167,8 @@ constexpr Rgb kWainscot{82, 44, 22}, kCeilingPaint{112, 92, 72}, kFrameGold{176,
 constexpr Rgb kPicture2{80, 36, 30}, kDoor{66, 34, 18}, kShade{18, 74, 42}, kGlow{255, 236, 178};
 constexpr Rgb kChain{40, 36, 30};
 
+constexpr uint8_t kTextureWood = 0, kTexturePlanks = 1;
+
 // The room is lit by the lamp over the table, most strongly straight below it.
 Rgb Lit(const Face& f) {
   const Vec3 lamp{0, -69, 0};
@@ -380,6 +382,31 @@ Model CornerCap() {
 
 // ---- The scene image -----------------------------------------------------------------------------------------
 
+// Wood and the floor's planks carry textures, stretched over each face with the grain along its longer side;
+// without textures the faces keep their lit colours.
+void Texture(const Face& f, const Vec3& n, SceneImageFace& face) {
+  if (f.paint != Paint::Lit || !(f.colour == kWood || f.colour == kFloorWood)) return;
+  face.material = 1;
+  face.texture = f.colour == kWood ? kTextureWood : kTexturePlanks;
+  // The two axes across the face: the vertical one last for walls.
+  const bool flat = std::fabs(n.y) > 0.5;
+  auto along = [&](const Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+  std::array<double, 3> lo{1e30, 1e30, 1e30}, hi{-1e30, -1e30, -1e30};
+  for (const Vec3& p : f.points)
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = std::min(lo[a], along(p, a));
+      hi[a] = std::max(hi[a], along(p, a));
+    }
+  int u = hi[0] - lo[0] >= hi[2] - lo[2] ? 0 : 2;
+  int v = flat ? 2 - u : 1;
+  if (flat && f.colour == kFloorWood) std::swap(u, v);
+  for (const Vec3& p : f.points) {
+    const double su = hi[u] > lo[u] ? (along(p, u) - lo[u]) / (hi[u] - lo[u]) : 0.0;
+    const double sv = hi[v] > lo[v] ? (along(p, v) - lo[v]) / (hi[v] - lo[v]) : 0.0;
+    face.uv.push_back({su, sv});
+  }
+}
+
 struct Builder {
   int32_t colourKind;
   SceneImage image;
@@ -410,6 +437,7 @@ struct Builder {
       }
       face.vertexCount = static_cast<int8_t>(f.points.size());
       face.distance = VecDot(n, f.points[0]);
+      Texture(f, n, face);
       rgbOfFace.push_back(FaceRgb(f));
       paintOfFace.push_back(f.paint);
       object.faces.push_back(std::move(face));
@@ -647,4 +675,46 @@ SceneImage RoomModelBuild(int32_t colourKind) {
   b.image.nodes[0] = {0, 10, shell, contents, 0.0, 0, 0, {}};
   b.Colours();
   return std::move(b.image);
+}
+
+namespace {
+// Grain along u: dark lines of varying width over the base colour, from a fixed sequence.
+void Grain(std::vector<uint8_t>& out, int w, int h, Rgb base, int planks) {
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) & 0xFFFF) / 65536.0;
+  };
+  std::vector<double> phase(static_cast<size_t>(planks)), shade(static_cast<size_t>(planks));
+  for (int i = 0; i < planks; ++i) {
+    phase[i] = next() * 6.28;
+    shade[i] = 0.85 + 0.25 * next();
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int plank = y * planks / h;
+      const double t = static_cast<double>(y) / h * planks - plank;
+      double k = shade[plank] * (0.86 + 0.14 * std::sin(t * 19.0 + std::sin(x * 0.07 + phase[plank]) * 2.2));
+      if (planks > 1 && (t < 0.04 || t > 0.96)) k *= 0.45;
+      auto c = [k](uint8_t v) { return static_cast<uint8_t>(std::min(255.0, v * k)); };
+      out.insert(out.end(), {c(base.r), c(base.g), c(base.b), 255});
+    }
+}
+}  // namespace
+
+std::vector<uint8_t> RoomTexturesBuild() {
+  std::vector<uint8_t> out = {'Z', 'T', 'X', '1', 2, 0};
+  auto u16 = [&](uint32_t v) { out.insert(out.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}); };
+  const struct {
+    int w, h;
+    Rgb base;
+    int planks;
+  } textures[2] = {{256, 32, {150, 78, 34}, 1}, {128, 256, {118, 74, 40}, 24}};
+  for (const auto& t : textures) {
+    u16(1);
+    u16(static_cast<uint32_t>(t.w));
+    u16(static_cast<uint32_t>(t.h));
+    Grain(out, t.w, t.h, t.base, t.planks);
+  }
+  return out;
 }

@@ -17,14 +17,17 @@ int main(int argc, char** argv) {
     const char* name;
     int32_t colourKind;
   } files[] = {{"backroom_8.scn", 2}, {"backroom_16.scn", 3}, {"backroom_d3d.scn", 3}};
-  for (const auto& f : files) {
-    const std::vector<uint8_t> bytes = SceneWriteImage(RoomModelBuild(f.colourKind));
-    std::ofstream out(folder / f.name, std::ios::binary | std::ios::trunc);
+  auto write = [](const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "scene_gen: cannot write %s\n", (folder / f.name).c_str());
+    if (!out) std::fprintf(stderr, "scene_gen: cannot write %s\n", path.c_str());
+    return static_cast<bool>(out);
+  };
+  const std::vector<uint8_t> textures = RoomTexturesBuild();
+  for (const auto& f : files) {
+    if (!write(folder / f.name, SceneWriteImage(RoomModelBuild(f.colourKind)))) return 1;
+    if (f.colourKind == 3 && !write(std::filesystem::path(folder / f.name).replace_extension(".tex"), textures))
       return 1;
-    }
   }
   return 0;
 }

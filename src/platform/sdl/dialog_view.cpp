@@ -142,6 +142,11 @@ void DrawControl(DlgWindow* dialog, DlgControl& c, float ox, float oy, int index
     }
   }
   if (!c.enabled) ImGui::EndDisabled();
+  if (dialog->focusId == id && !edit && t.kind != DlgKind::Static && t.kind != DlgKind::Tab) {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x - 2, min.y - 2), ImVec2(max.x + 2, max.y + 2),
+                                        ImGui::GetColorU32(ImGuiCol_NavHighlight));
+  }
   ImGui::PopID();
 }
 
@@ -174,6 +179,15 @@ void DrawDialog(DlgWindow* dialog, bool top, int index) {
   if (DlgWindow* page = dialog->page.get())
     DrawControls(page, static_cast<float>(page->rect.x), kDlgCaptionHeight + static_cast<float>(page->rect.y));
   if (top) {
+    const ImGuiIO& io = ImGui::GetIO();
+    // Tab, Space and the arrows work the dialog's own focus; an edit being typed in keeps its keys.
+    if (!io.WantTextInput) {
+      const bool back = io.KeyShift;
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab))) Act([=] { DlgInputTabKey(dialog, back); });
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space))) Act([=] { DlgInputSpace(dialog); });
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) Act([=] { DlgInputArrow(dialog, -1); });
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) Act([=] { DlgInputArrow(dialog, 1); });
+    }
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)))
       Act([=] { DlgInputEnter(dialog); });
