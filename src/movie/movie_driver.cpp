@@ -309,7 +309,12 @@ void MovieDrawFrame(const RvfShownFrame& frame) {
   if (!GfxGetSurface(1, 0)) return;
   GfxDrawIndexed(DDSetup.surfaceDesc, x, y, frame.pixels, static_cast<int32_t>(frame.pitch), width, height,
                  ColorLookup.data());
-  GfxReleaseSurfaceSwap();
+  GfxReleaseSurface();
+  // The frame's rectangle is copied to the screen: a present would copy only the 3D view's.
+  const GfxRect shown{static_cast<int16_t>(x), static_cast<int16_t>(y),
+                      static_cast<int16_t>(std::min<int32_t>(height, Gfx.drawRect.height - y)),
+                      static_cast<int16_t>(std::min<int32_t>(width, Gfx.drawRect.width - x))};
+  if (shown.width > 0 && shown.height > 0) DDCopyBackToFront(&shown);
 }
 
 void MovieSetPalette(const RvfPalette& table, uint32_t first, uint32_t count) {

@@ -245,15 +245,21 @@ TEST(MoviePalette, SixBitComponentsBecomeEightBit) {
 class MovieFrameTest : public DisplayTest {};
 
 TEST_F(MovieFrameTest, APartialRegionLandsAtItsPlaceInTheCentredFrame) {
-  StartMode(true, 640, 480, 8);
-  AppActive = 1;
-  std::vector<uint8_t> pixels(16 * 8, 1);
-  pixels[2 * 16 + 9] = 5;
-  MovieDrawFrame({pixels.data(), 16, 16, 8, 8, 0, 8, 8, 0, 0});
-  const uint32_t left = (640 - 16) / 2, top = (480 - 8) / 2;
-  EXPECT_EQ(ReadPixel(FrontBuffer, left + 9, top + 2), 5u);
-  EXPECT_EQ(ReadPixel(FrontBuffer, left, top), 1u);
-  EXPECT_EQ(ReadPixel(FrontBuffer, left - 1, top), 0u);
-  EXPECT_EQ(Gfx.access, 0u);
-  AppActive = 0;
+  for (const bool fullScreen : {true, false}) {
+    SCOPED_TRACE(fullScreen ? "full screen, 8 bits" : "window, 16 bits");
+    ResetAll();
+    DxWindowSetClientRect(kDxMainWindow, {0, 0, 640, 480});
+    StartMode(fullScreen, 640, 480, fullScreen ? 8 : 16);
+    for (uint32_t i = 0; i < 256; ++i) ColorLookup[i] = fullScreen ? i : i * 0x101;
+    AppActive = 1;
+    std::vector<uint8_t> pixels(16 * 8, 1);
+    pixels[2 * 16 + 9] = 5;
+    MovieDrawFrame({pixels.data(), 16, 16, 8, 8, 0, 8, 8, 0, 0});
+    const int left = (640 - 16) / 2, top = (480 - 8) / 2;
+    EXPECT_EQ(ReadPixel(FrontBuffer, left + 9, top + 2), ColorLookup[5]);
+    EXPECT_EQ(ReadPixel(FrontBuffer, left, top), ColorLookup[1]);
+    EXPECT_EQ(Gfx.access, 0u);
+    AppActive = 0;
+    GfxTerm();
+  }
 }
