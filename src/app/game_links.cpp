@@ -9,6 +9,7 @@
 #include "display/gfx.h"
 #include "display/hud.h"
 #include "display/hud_texts.h"
+#include "movie/movie_driver.h"
 #include "opponent/turn.h"
 #include "play/camera_moves.h"
 #include "referee/match_state.h"
@@ -25,6 +26,9 @@
 #include "ui/dlg_game_setup.h"
 #include "ui/dlg_keymap.h"
 #include "ui/dlg_logon.h"
+#include "ui/dlg_opponent.h"
+#include "ui/dlg_small.h"
+#include "ui/dlg_video_controller.h"
 
 void LinkCamResetAfterSceneLoad() {
   CamResetAfterSceneLoad();
@@ -97,17 +101,17 @@ void LinkDrawBallFreeTextures() { DrawBallFreeTextures(); }
 bool LinkDirect3DScene() { return false; }
 
 void LinkDlgUpdateMenuBar() { DlgUpdateMenuBar(); }
-bool LinkDlgSelectOpponent() { return true; }
+bool LinkDlgSelectOpponent() { return DlgSelectOpponent(RefMatch.gameType) == 1; }
 bool LinkDlgLogonSecondPlayer() { return DlgLogonSecondPlayer() > 0; }
 
 void LinkCOThink(int32_t mode) { COThink(mode); }
 void LinkCOSelectPlayer() {}
-uint32_t LinkMovieStart(uint32_t) { return 0; }
-uint32_t LinkMovieTick(uint32_t) { return 0; }
-void LinkMovieCommand(uint32_t) {}
-void LinkMovieOnActivate(uint32_t) {}
-void LinkMovieRequestStop() {}
-void LinkMovieTerm() {}
+uint32_t LinkMovieStart(uint32_t id) { return MovieStart(static_cast<int32_t>(id)); }
+uint32_t LinkMovieTick(uint32_t) { return MovieTick(); }
+void LinkMovieCommand(uint32_t command) { MovieCommand(command); }
+void LinkMovieOnActivate(uint32_t active) { MovieOnActivate(active); }
+void LinkMovieRequestStop() { MovieRequestStop(); }
+void LinkMovieTerm() { MovieTerm(); }
 
 void LinkApplyGameSetup() {
   RefMatch.playMode = static_cast<RefPlayMode>(GameSetup.playMode);
@@ -140,7 +144,7 @@ bool LinkBrowseFile(LinkBrowse kind, std::string& path) {
   return true;
 }
 void LinkShowHelp(const char*) {}
-void LinkOpenVideoController() {}
-void LinkPostToVideoController(uint32_t) {}
-void LinkEnableVideoControl(bool) {}
+void LinkOpenVideoController() { DlgVideoControllerOpen(); }
+void LinkPostToVideoController(uint32_t command) { DlgVideoControllerPress(static_cast<int32_t>(command)); }
+void LinkEnableVideoControl(bool enable) { DlgVideoControllerEnableTryShot(enable); }
 void LinkPostRemapKey(intptr_t key) { DlgRemapKeyReceived(static_cast<KeyCode>(key)); }
