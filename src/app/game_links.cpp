@@ -12,9 +12,12 @@
 #include "render/renderer_binding.h"
 #include "render/scene_file.h"
 #include "render/view.h"
+#include "ui/dlg_call_shot.h"
+#include "ui/dlg_catalogue.h"
 #include "ui/dlg_file_browser.h"
 #include "ui/dlg_framework.h"
 #include "ui/dlg_game_setup.h"
+#include "ui/dlg_keymap.h"
 #include "ui/dlg_logon.h"
 
 int32_t LinkCallShotRequest = 0;
@@ -86,19 +89,11 @@ void LinkSceneLoadCueModel() {}
 void LinkDrawBallFreeTextures() {}
 bool LinkDirect3DScene() { return false; }
 
-// The procedures the dialog layer has so far; the others answer as acknowledgements.
-DlgProcedure LinkDialogProc(uint16_t templateId) {
-  switch (templateId) {
-    case 181: return DlgLogonProc;
-    case 154: return DlgGameSetupProc;
-    case 153: case 213: case 216: case 327: case 364: case 366: return DlgDecisionProc;
-    default: return DlgAcknowledgeProc;
-  }
-}
+DlgProcedure LinkDialogProc(uint16_t templateId) { return DlgProcedureFor(templateId); }
 void LinkDlgUpdateMenuBar() { DlgUpdateMenuBar(); }
 bool LinkDlgSelectOpponent() { return true; }
 bool LinkDlgLogonSecondPlayer() { return DlgLogonSecondPlayer() > 0; }
-void LinkDlgCloseCallShot() {}
+void LinkDlgCloseCallShot() { DlgCloseCallShot(); }
 
 void LinkCOThink(int32_t) {}
 void LinkCOSelectPlayer() {}
@@ -143,4 +138,4 @@ void LinkShowHelp(const char*) {}
 void LinkOpenVideoController() {}
 void LinkPostToVideoController(uint32_t) {}
 void LinkEnableVideoControl(bool) {}
-void LinkPostRemapKey(intptr_t) {}
+void LinkPostRemapKey(intptr_t key) { DlgRemapKeyReceived(static_cast<KeyCode>(key)); }

@@ -307,6 +307,7 @@ void Dispatch(const QueueMessage& m) {
     case GM_SET_STATE: State() = PlayStateOnSetState(State(), m.l); break;
     case GM_PUSH_OUT: RefTogglePushOut(); break;
     case GM_CALLED_SAFETY: RefToggleCalledSafety(); break;
+    case GM_SET_CALLED_SHOT: RefSetCalledShot(static_cast<int>(m.w), static_cast<int>(m.l)); break;
     case GM_CALL_SHOT_RESULT: DebugTrace(1, "GM_CALL_SHOT_RESULT %ld", static_cast<long>(m.l)); break;
     case GM_SYNC: AppSyncHoldGame(); break;
     case GM_QUIT: GameLoop.quitRequested = 1; break;

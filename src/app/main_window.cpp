@@ -30,6 +30,7 @@
 #include "referee/match_state.h"
 #include "resources/string_table.h"
 #include "platform/dialog.h"
+#include "ui/dlg_call_shot.h"
 #include "ui/dlg_game_setup.h"
 #include "ui/player_db.h"
 
@@ -257,6 +258,7 @@ bool UserMessage(uint32_t message, uintptr_t w, intptr_t l) {
       return true;
     case WM_USER_INIT_RESULT: AppWindow.initResult = static_cast<int32_t>(l); return true;
     case WM_USER_REMAP_KEY: LinkPostRemapKey(l); return true;
+    case WM_USER_CLOSE_CALL_SHOT: DlgCallShotCloseRequested(); return true;
     case WM_USER_LOGON: Logon(); return true;
     case WM_USER_CALL_SHOT: {
       static constexpr std::array<uint16_t, 3> kDialogs = {212, 215, 365};

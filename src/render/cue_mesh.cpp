@@ -3,8 +3,10 @@
 #include "physics/table_geometry.h"
 #include "render/clipper.h"
 #include "render/draw_list.h"
+#include "render/frame.h"
 #include "render/renderer_binding.h"
 #include "render/renderer_calls.h"
+#include "render/scene_walk.h"
 #include "render/view.h"
 
 #include <algorithm>
@@ -118,14 +120,7 @@ void Transform() {
   if (!SceneCue.transformPending) return;
   SceneCue.transformPending = false;
   SceneCue.camera.resize(SceneCue.positions.size());
-  for (size_t i = 0; i < SceneCue.positions.size(); ++i) {
-    ViewState.relPoint = VecSub(SceneCue.positions[i], ViewState.position);
-    Vec3 c;
-    ViewTransformPoint(c);
-    DrawVertex& v = SceneCue.camera[i];
-    v = {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z), 0, 0, 0, 0, nullptr};
-    DrawClassifyVertex(v);
-  }
+  SceneTransformVertices(SceneCue.positions.data(), SceneCue.camera.data(), static_cast<int32_t>(SceneCue.positions.size()));
   for (int g = 0; g < kCueGroups; ++g) {
     const CuePolygon& first = SceneCue.builtIn[g < 6 ? 4 * g : 24 + (g - 6)];
     const Vec3 toCamera = VecSub(ViewState.position, SceneCue.positions[first.refs[0].index]);
@@ -140,12 +135,15 @@ void DrawWork(const CuePolygon& p, std::array<DrawVertex, kClipCapacity>& work, 
   DrawPolyMaterial(work.data(), static_cast<int32_t>(count), SceneCue.materials[p.material]);
 }
 
+// With overdraw off and the near value of the walk's start.
 template <typename Each>
 void EachFrontPolygon(int k, Each each) {
   RndSetOverdraw(0);
+  SceneNearSwap();
   Transform();
   for (const CuePolygon& p : SceneCue.lists[k])
     if (!SceneCue.backFacing[p.group]) each(p);
+  SceneNearSwap();
   RndSetOverdraw(1);
 }
 
@@ -389,6 +387,7 @@ void SceneDrawOrdered(void (*walk)(), void (*flyingBalls)(), bool cueShown, int 
 
 void SceneDrawBallsNode(void (*railsAndBalls)(), bool cueShown, int pocket) {
   // Drawn live and not kept in the frame list.
+  SceneFrame.railsAndBallsReached = true;
   const auto rails = [railsAndBalls] {
     DrawListEnd();
     uint32_t* at = DrawListGetWritePtr();

@@ -1,3 +1,283 @@
 #include "render/frame.h"
 
+#include "app/shell.h"
+#include "display/dd_access.h"
+#include "display/dd_setup.h"
+#include "physics/balls.h"
+#include "physics/table_geometry.h"
+#include "play/play_control.h"
+#include "play/tracking_lines.h"
+#include "referee/match_state.h"
+#include "render/ball_pixels.h"
+#include "render/draw_list.h"
+#include "render/renderer_calls.h"
+#include "render/scene_file.h"
+#include "render/scene_options.h"
+#include "render/view.h"
+#include "render/world_lines.h"
+
+#include <cmath>
+
 SceneFrameState SceneFrame;
+
+namespace {
+
+constexpr double kRoomHalf = 130.0, kRoomCeiling = -117.0, kRoomFloor = 26.777777778;
+// Replays past the last segment of a walk that ended fewer segments find empty lists, not stale ones.
+constexpr int kSpareEnds = 8;
+
+template <typename Fn, typename... Args>
+void Run(const Fn& step, Args... args) {
+  if (step) step(args...);
+}
+
+void ReplaySegment() {
+  if (SceneFrame.readPos) SceneFrame.readPos = DrawListPlay(SceneFrame.readPos);
+}
+
+// Steps 2 to 9 of a frame: the view cleared where the room does not cover it, the moving parts prepared and
+// the back buffer locked. False when the lock failed, with everything undone.
+bool BeginFrame(bool& swapped) {
+  if (!SceneOptions.drawWholeRoom || SceneCameraOutsideRoom()) GfxClearView(1, 0, 1);
+  swapped = SceneFrame.parts.showRealState && SceneFrame.parts.showRealState();
+  DrawListRecordOn();
+  DrawListSetWritePtr(DrawListFrameList());
+  SceneFrame.readPos = DrawListFrameList();
+  if (PlayControl.cueVisible) Run(SceneFrame.parts.placeCue);
+  Run(SceneFrame.parts.prepare);
+  if (!SceneFrame.fullRedraw) DrawListRecordOff();
+  if (!GfxGetSurface(1, 1)) {
+    DrawListRecordOff();  // nothing of this frame is kept
+    if (swapped) Run(SceneFrame.parts.restoreThinkState);
+    return false;
+  }
+  DrawBallSetCamera();
+  return true;
+}
+
+void DrawFrame() {
+  if (SceneFrame.fullRedraw)
+    SceneDrawFull();
+  else
+    SceneDrawPartial();
+  if (ViewState.position.y < 0.0) PlayTrackingLinesDraw();
+}
+
+// A recording that ran past its region left the list short: the next frame is walked again.
+void EndFrame(bool swapped) {
+  DrawListRecordOff();
+  SceneFrame.fullRedraw = DrawList.overflow;
+  DrawList.overflow = false;
+  if (swapped) Run(SceneFrame.parts.restoreThinkState);
+}
+
+// The program's own pixel drawing, between the library's polygon drawing.
+template <typename Fn>
+void OwnPixels(Fn draw) {
+  RndIUnlockFrameBuffer();
+  draw();
+  RndILockFrameBuffer();
+}
+
+// A closed outline through count points of the table lines' list.
+void Outline(size_t first, size_t count) {
+  const auto& p = ViewState.tableLines;
+  for (size_t i = 0; i < count; ++i) DrawCameraLine(p[first + i], p[first + (i + 1) % count], kSceneTableLineColour);
+}
+
+ViewPixel ProjectWorld(const Vec3& world) {
+  ViewState.relPoint = VecSub(world, ViewState.position);
+  Vec3 camera;
+  ViewTransformPoint(camera);
+  return ViewProjectToPixel(camera);
+}
+
+// The screen distance of `units` units at the table's centre.
+double ScreenUnits(double units) {
+  const ViewPixel a = ProjectWorld({0, 0, 0}), b = ProjectWorld({0, 0, units});
+  return std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y));
+}
+
+constexpr Vec3 kPocketPoints[6] = {{-23.09375, 0, -45.3125}, {23.09375, 0, -45.3125}, {-23.09375, 0, 45.3125},
+                                   {23.09375, 0, 45.3125},   {-24.46875, 0, 0},       {24.46875, 0, 0}};
+
+}  // namespace
+
+bool SceneCameraOutsideRoom() {
+  const Vec3& c = ViewState.position;
+  return c.x > kRoomHalf || c.x < -kRoomHalf || c.z > kRoomHalf || c.z < -kRoomHalf || c.y > kRoomFloor ||
+         c.y < kRoomCeiling;
+}
+
+void SceneRenderFrame() {
+  if (!AppActive) return;
+  bool swapped = false;
+  if (!BeginFrame(swapped)) return;
+  DrawFrame();
+  GfxReleaseSurfaceSwap();
+  Run(SceneFrame.parts.copyRects);
+  EndFrame(swapped);
+}
+
+void SceneRepaintFrame() {
+  bool swapped = false;
+  if (!BeginFrame(swapped)) return;
+  DrawFrame();
+  GfxReleaseSurface();
+  Run(SceneFrame.parts.chatCopyRects);
+  EndFrame(swapped);
+}
+
+void SceneDrawFull() {
+  SceneFrame.cueDrawn = SceneFrame.overlaysReached = SceneFrame.railsAndBallsReached = false;
+  RndILockFrameBuffer();
+  Run(SceneFrame.parts.drawTree);
+  RndIUnlockFrameBuffer();
+  DrawListEnd();
+  if (DrawList.recording && !DrawList.overflow) {
+    uint32_t* end = DrawListGetWritePtr();
+    for (int i = 0; i < kSpareEnds && end + i < DrawList.regionEnd; ++i) end[i] = kDrawListEnd;
+  }
+  if (ViewState.position.y <= 1.0 && PlayControl.markerShown) SceneDrawCrossMarker();
+}
+
+void SceneDrawPartial() {
+  RndILockFrameBuffer();
+  SceneFrame.cueDrawn = false;
+  const double y = ViewState.position.y;
+  ReplaySegment();
+  if (y >= kSceneRailTop) Run(SceneFrame.parts.flyingBalls);
+  ReplaySegment();
+  if (SceneFrame.overlaysReached) {
+    if (SceneOptions.shadows) SceneDrawShadowLists();
+    OwnPixels([] {
+      if (PlayControl.xMarkerShown) SceneDrawXMarker();
+      if (PlayControl.tableLines) SceneDrawTableLines();
+    });
+    ReplaySegment();
+  }
+  if (SceneFrame.railsAndBallsReached) {
+    DrawListRecordOn();
+    Run(SceneFrame.parts.railsAndBalls);
+    DrawListRecordOff();
+    ReplaySegment();
+  }
+  if (y < kSceneRailTop) Run(SceneFrame.parts.flyingBalls);
+  ReplaySegment();
+  RndIUnlockFrameBuffer();
+  if (PlayControl.markerShown) SceneDrawCrossMarker();
+}
+
+void SceneDrawOverlays() {
+  DrawListEnd();
+  SceneFrame.overlaysReached = true;
+  if (SceneOptions.shadows) {
+    uint32_t* at = DrawListGetWritePtr();
+    SceneDrawShadowLists();
+    DrawListSetWritePtr(at);
+  }
+  OwnPixels([] {
+    if (PlayControl.tableLines) SceneDrawTableLines();
+    if (PlayControl.xMarkerShown) SceneDrawXMarker();
+  });
+}
+
+void SceneDrawShadowLists() {
+  if (ViewState.position.y >= 1.0 || !SceneFrame.parts.ballShadow) return;
+  for (int ball = 15; ball >= 0; --ball) {
+    DrawListSetWritePtr(DrawListShadowList(ball));
+    SceneFrame.parts.ballShadow(ball);
+    DrawListEnd();
+  }
+}
+
+// Head string, foot string, centre line and long string, the rack triangle and the D, by game and rules.
+void SceneDrawTableLines() {
+  if (ViewState.position.y >= 1.0) return;
+  DrawSetLineOrigin({0, 0, 0});
+  const bool pubEightBall = RefMatch.gameType == kRefEightBall && RefMatch.eightBallRules == kRefRulesPub;
+  const bool noReferee = RefMatch.playMode == kRefNoReferee;
+  const auto& p = ViewState.tableLines;
+  if (!pubEightBall) DrawCameraLine(p[0], p[1], kSceneTableLineColour);  // head string
+  if (noReferee) {
+    DrawCameraLine(p[2], p[3], kSceneTableLineColour);  // centre line
+    DrawCameraLine(p[4], p[5], kSceneTableLineColour);  // foot string
+    DrawCameraLine(p[6], p[7], kSceneTableLineColour);  // long string
+  }
+  if (noReferee || RefMatch.gameType == kRefStraightPool) Outline(kViewTableLinePoints, kViewTrianglePoints);
+  if (pubEightBall) Outline(kViewTableLinePoints + kViewTrianglePoints, kViewDPoints);
+}
+
+void SceneDrawXMarker() {
+  const Vec3& at = RefMatch.game.view.lookAt;
+  DrawSetLineOrigin(at);
+  const auto& p = ViewState.xMarker;
+  DrawCameraLine(p[0], p[1], kSceneXMarkerColour);
+  DrawCameraLine(p[2], p[3], kSceneXMarkerColour);
+}
+
+void SceneDrawCrossMarker() {
+  const uint32_t index = static_cast<uint32_t>(SceneFile.paletteShift + 10) & 0xFF;
+  DrawSetLineOrigin(RefMatch.game.view.lookAt);
+  const auto& p = ViewState.crossMarker;
+  OwnPixels([&] {
+    for (int i = 0; i < 6; i += 2) DrawCameraLine(p[i], p[i + 1], index | index << 8);
+  });
+}
+
+void SceneRenderCallShotView(const GfxRect& rect, const DDPoint& position, int highlight) {
+  DDClearSurface(1, 0, 1);
+  if (!GfxGetSurface(1, 0)) return;
+  const GfxRect view{0, 0, rect.height, rect.width};
+  DDSetDrawRect(&view);
+  SceneFrame.fullRedraw = true;
+  DrawListRecordOn();
+  DrawListSetWritePtr(DrawListFrameList());
+  SceneFrame.readPos = DrawListFrameList();
+  if (PlayControl.cueVisible) Run(SceneFrame.parts.placeCue);
+  Run(SceneFrame.parts.prepare);
+  DrawBallSetCamera();
+  SceneDrawFull();
+  DrawListRecordOff();
+  if (highlight >= 0) SceneDrawBallRing(highlight);
+  GfxReleaseSurface();
+  const uint32_t fullScreen = DDSetup.fullScreen;
+  DDSetup.fullScreen = 1;
+  DDBltRectAtOffset(&view, &position, BackBuffer);
+  DDSetup.fullScreen = fullScreen;
+}
+
+void SceneDrawBallRing(int index) {
+  if (index < 0 || index >= 16) return;
+  const double r = ScreenUnits(1.0);
+  const Vec3& ball = TableBalls[index].pos;
+  const ViewPixel centre = ProjectWorld({ball.x, 0, ball.z});
+  const struct {
+    double radius;
+    uint32_t colour;
+  } rings[] = {{r, 60138}, {r - 1, 28527}, {r + 1, 60138}, {r + 2, 60138}};
+  const auto& circle = TableGeometry.circle20;
+  for (const auto& ring : rings)
+    for (size_t i = 0; i < circle.size(); ++i) {
+      const auto& a = circle[i];
+      const auto& b = circle[(i + 1) % circle.size()];
+      ViewLine line{centre.x + static_cast<int32_t>(ring.radius * a[0]), centre.y + static_cast<int32_t>(ring.radius * a[1]),
+                    centre.x + static_cast<int32_t>(ring.radius * b[0]), centre.y + static_cast<int32_t>(ring.radius * b[1])};
+      ViewDrawClippedLine(line, ring.colour);
+    }
+}
+
+int SceneHitTestBallOrPocket(int x, int y) {
+  const double r = ScreenUnits(1.0);
+  const auto within = [&](const Vec3& p, double radius) {
+    const ViewPixel c = ProjectWorld({p.x, 0, p.z});
+    const double dx = c.x - x, dy = c.y - y;
+    return dx * dx + dy * dy < radius * radius;
+  };
+  for (int ball = 1; ball <= 15; ++ball)
+    if (TableBalls[ball].pos.x != 100.0 && within(TableBalls[ball].pos, r)) return ball;
+  const double r2 = ScreenUnits(2.25);
+  for (int k = 0; k < 6; ++k)
+    if (within(kPocketPoints[k], r2)) return 16 + k;
+  return -1;
+}

@@ -3,6 +3,8 @@
 #include "app/shell.h"
 #include "display/dd_setup.h"
 #include "render/cue_model.h"
+#include "render/renderer_calls.h"
+#include "render/scene_file.h"
 #include "physics/trace.h"
 #include "platform/shared_library.h"
 
@@ -100,7 +102,11 @@ DrvInfo* DrvAttach(uint32_t bitsPerPixel) {
 
 void DrvDetach() {
   if (!RndDriver.library) return;
+  // The texture sets belong to this library: given back now, so no handle of them reaches the next one.
   SceneCueUnloadTextures();
+  if (SceneTextures.loaded) RndUnloadTextures(SceneTextures.set);
+  SceneTextures.loaded = false;
+  SceneTextures.set = 0;
   RndDriver.entry.DrvClose();
   Unload();
   RndDriver.modeRows.clear();

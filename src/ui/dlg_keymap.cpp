@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/shell.h"
 #include "physics/trace.h"
+#include "platform/menu_model.h"
 #include "ui/dlg_framework.h"
 
 #include <string>
@@ -54,7 +55,8 @@ void Confirm(DlgWindow* dialog) {
   for (int i = 0; i < kKeyActionCount; ++i) {
     const KeyActionEntry& a = KeyActionTable.actions[static_cast<size_t>(i)];
     if (a.menuCommand >= 0)
-      DlgRemap.setMenuText(a.menuCommand, a.menuText + "\t" + KeyCodeToText(KeyActionTable.edit[static_cast<size_t>(i)]));
+      MenuSetText(static_cast<uint32_t>(a.menuCommand),
+                  a.menuText + "\t" + KeyCodeToText(KeyActionTable.edit[static_cast<size_t>(i)]));
   }
   AppShell.host.drawMenuBar();
   AppPostGameMessage(GM_KEYMAP_APPLY, 0, 0);

@@ -7,7 +7,6 @@
 #include "play/keymap.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 struct DlgRemapState {
@@ -15,8 +14,6 @@ struct DlgRemapState {
   KeyCode pending = 0;     // the key it will get
   bool keyboardMode = false;
   DlgWindow* captureWindow = nullptr;  // the open Modify Key Map dialog
-  // A menu item's text by its command; the menu bar owner fills it in.
-  std::function<void(int32_t command, const std::string& text)> setMenuText = [](int32_t, const std::string&) {};
 };
 extern DlgRemapState DlgRemap;
 

@@ -2,10 +2,10 @@
 
 #include "app/game_loop.h"
 #include "app/messages.h"
+#include "platform/menu_model.h"
 #include "support/temp_dir.h"
 #include "ui/dlg_keymap.h"
 
-#include <map>
 
 namespace {
 
@@ -20,7 +20,8 @@ class KeymapDialogTest : public DialogTest {
     DialogTest::SetUp();
     KeyMapInit();
     DlgRemap = DlgRemapState{};
-    DlgRemap.setMenuText = [this](int32_t command, const std::string& text) { menu[command] = text; };
+    MenuReset();
+    MenuAppendItem(kMenuBar, 40990, "&Faster Replay");
     GameLoop.keyRemapListening = 0;
   }
   static int32_t Row(int action) { return KeyActionTable.actions[static_cast<size_t>(action)].listIndex; }
@@ -29,7 +30,6 @@ class KeymapDialogTest : public DialogTest {
     for (const QueueMessage& m : harness.Posted()) out.push_back(m.message == GM_KEYMAP_LISTEN ? 0x10000 + m.w : m.message);
     return out;
   }
-  std::map<int32_t, std::string> menu;
 };
 
 TEST_F(KeymapDialogTest, ACapturedKeyIsListedHandedOverAndSaved) {
@@ -58,7 +58,7 @@ TEST_F(KeymapDialogTest, ACapturedKeyIsListedHandedOverAndSaved) {
   EXPECT_EQ(DlgRunModal(178, DlgRemapperProc, 0), 1);
   EXPECT_EQ(Messages(), (std::vector<uint32_t>{0x10001, 0x10000, GM_KEYMAP_APPLY}))
       << "listening starts with the key field's focus and ends with the dialog";
-  EXPECT_EQ(menu[40990], "&Faster Replay\t" + KeyCodeToText(0x224));
+  EXPECT_EQ(MenuText(40990), "&Faster Replay\t" + KeyCodeToText(0x224));
   DlgRemapKeyReceived(0x225);  // after the dialog: dropped
 
   // The game thread's answer, then the "Keymap" value written and read back by a new start.

@@ -10,6 +10,7 @@
 #include "render/cue_model.h"
 #include "render/draw_list.h"
 #include "render/renderer_calls.h"
+#include "render/scene_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -94,8 +95,12 @@ TEST_F(CueMesh, CueTexturesLoadFromTheInstallFolderInTheirOrderAndGoWithTheLibra
   RndDriver.loader.close = [](void*) {};
   RndDriver.entry.DrvClose = [] {};
   Recorder.calls.clear();
+  SceneTextures.loaded = true;
+  SceneTextures.set = 9;
   DrvDetach();
-  EXPECT_EQ(Recorder.Names(), std::vector<std::string>{"UnloadTextures"});
+  EXPECT_EQ(Recorder.Names(), (std::vector<std::string>{"UnloadTextures", "UnloadTextures"}));
+  EXPECT_EQ(Recorder.calls[1].words, std::vector<int64_t>{9});  // the scene's set too
+  EXPECT_FALSE(SceneTextures.loaded);
   EXPECT_EQ(CueModel.textureSet, 0u);
   EXPECT_EQ(SceneCue.materials[0].texture, 0u);
 }

@@ -12,6 +12,7 @@
 struct GoldenFrame {
   uint32_t width, height, bitsPerPixel, pitch;
   std::vector<uint8_t> bytes;
+  std::vector<uint8_t> palette;  // 256 RGB triplets to show an 8-bit frame in; a grey ramp without them
   GoldenFrame(uint32_t w, uint32_t h, uint32_t bpp)
       : width(w), height(h), bitsPerPixel(bpp), pitch(w * (bpp > 8 ? 2 : 1) + 4), bytes(size_t{pitch} * h) {}
   uint8_t* bits() { return bytes.data(); }
@@ -27,7 +28,7 @@ struct GoldenFrame {
       for (uint32_t x = 0; x < rowBytes; ++x) h = (h ^ bytes[size_t{y} * pitch + x]) * 1099511628211ull;
     return h;
   }
-  // 8-bit frames are shown with a grey ramp of the index; 16-bit ones as 5-6-5 or 5-5-5.
+  // 8-bit frames are shown through the palette; 16-bit ones as 5-6-5 or 5-5-5.
   void Write(const std::string& name) const {
     const char* dir = std::getenv("ZANDREL_WRITE_IMAGES");
     if (!dir || !*dir) return;
@@ -51,7 +52,9 @@ struct GoldenFrame {
       for (uint32_t x = 0; x < width; ++x) {
         const uint32_t p = At(x, y);
         uint32_t r, g, b;
-        if (bitsPerPixel == 8) {
+        if (bitsPerPixel == 8 && palette.size() == 768) {
+          r = palette[3 * p], g = palette[3 * p + 1], b = palette[3 * p + 2];
+        } else if (bitsPerPixel == 8) {
           r = g = b = p;
         } else if (bitsPerPixel == 16) {
           r = (p >> 11) * 255 / 31, g = (p >> 5 & 63) * 255 / 63, b = (p & 31) * 255 / 31;

@@ -54,3 +54,67 @@ TEST_F(WorldLinesTest, WorldLinesAreCameraLinesFromTheTransformedOrigin) {
 }
 
 }  // namespace
+
+#include "referee/match_state.h"
+#include "render/frame.h"
+
+namespace {
+
+TEST_F(WorldLinesTest, TableLinesFollowTheGameAndItsRules) {
+  ViewState.position = {0, -300, 0};
+  ViewState.right = {1, 0, 0};
+  ViewState.up = {0, 0, -1};
+  ViewState.view = {0, 1, 0};
+  ViewPrepareTableLines();
+  const struct {
+    RefPlayMode mode;
+    RefGameType game;
+    RefEightBallRules rules;
+    size_t lines;
+  } cases[] = {{kRefNoReferee, kRefPractice, kRefRulesBca, 4 + 3},
+               {kRefTwoPlayers, kRefStraightPool, kRefRulesBca, 1 + 3},
+               {kRefTwoPlayers, kRefEightBall, kRefRulesPub, 20},
+               {kRefTwoPlayers, kRefEightBall, kRefRulesBca, 1},
+               {kRefVsComputer, kRefNineBall, kRefRulesPub, 1}};
+  for (const auto& c : cases) {
+    RefMatch.playMode = c.mode;
+    RefMatch.gameType = c.game;
+    RefMatch.eightBallRules = c.rules;
+    Recorder.calls.clear();
+    SceneDrawTableLines();
+    EXPECT_EQ(Recorder.calls.size(), c.lines) << c.mode << " " << c.game;
+  }
+  ViewState.position = {0, 2, 0};  // below the cloth: none
+  Recorder.calls.clear();
+  SceneDrawTableLines();
+  EXPECT_TRUE(Recorder.calls.empty());
+  RefMatch = RefereeMatch{};
+}
+
+}  // namespace
+
+#include "physics/balls.h"
+#include "physics/table_geometry.h"
+#include "display/palette.h"
+
+namespace {
+
+TEST_F(WorldLinesTest, TheCallShotRingIsFourCirclesInItsColours) {
+  for (uint32_t i = 0; i < 256; ++i) ColorLookup[i] = i;
+  ViewState.bitDepth = 8;
+  TableGeometryBuild();
+  ViewState.position = {0, -150, 0};
+  ViewState.right = {1, 0, 0};
+  ViewState.up = {0, 0, -1};
+  ViewState.view = {0, 1, 0};
+  TableBalls[3].pos = {2, 0, 5};
+  SceneDrawBallRing(3);
+  ASSERT_EQ(Recorder.calls.size(), 80u);
+  const int64_t colours[4] = {234 | 234 << 8, 111 | 111 << 8, 234 | 234 << 8, 234 | 234 << 8};
+  for (size_t i = 0; i < 80; ++i) EXPECT_EQ(Recorder.calls[i].words[4], colours[i / 20]) << i;
+  Recorder.calls.clear();
+  SceneDrawBallRing(16);  // pockets have no ring
+  EXPECT_TRUE(Recorder.calls.empty());
+}
+
+}  // namespace
