@@ -53,6 +53,7 @@ const T* COStackAt(size_t depth) {
 template bool COStackPop<COPhysicsSave>(COPhysicsSave&);
 template bool COStackPop<COTableBallsSave>(COTableBallsSave&);
 template bool COStackPop<COBallTableSave>(COBallTableSave&);
+template bool COStackPop<COWindowsSave>(COWindowsSave&);
 template const COTableBallsSave* COStackAt<COTableBallsSave>(size_t);
 
 void COStackCutTo(size_t depth) {

@@ -24,7 +24,9 @@ struct COPhysicsSave {
 
 using COTableBallsSave = std::array<TableBall, kBallCount>;
 using COBallTableSave = std::array<COVec, kBallCount>;
-using COStackRecord = std::variant<COPhysicsSave, COTableBallsSave, COBallTableSave>;
+// The generator's work area, kept across a search pass.
+using COWindowsSave = COPocketWindowsState;
+using COStackRecord = std::variant<COPhysicsSave, COTableBallsSave, COBallTableSave, COWindowsSave>;
 
 // Deep enough for a turn: the physics, the real table, the display swap, a search pass and an evaluation.
 inline constexpr size_t kCOStackDepth = 8;

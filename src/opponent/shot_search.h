@@ -1,8 +1,13 @@
-// The computer opponent's shot search: the stroke being tried and the best found.
+// The computer opponent's shot search: for each cue-ball placement, passes of shot ideas from the generator, each
+// idea tried over its speed variations and the best kept, until a pass's best is good enough.
 #pragma once
 
+#include "opponent/pocket_windows.h"
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Its first eight fields have the layout of a cue pose and are the stroke record of a trial strike.
 struct COShotParams {
@@ -41,11 +46,46 @@ struct COShotCandidate {
 
 // The kind of a candidate slot that holds none.
 inline constexpr int8_t kCONoKind = -1;
+inline constexpr size_t kCOMaxCandidates = 256;
+inline constexpr size_t kCOMaxPlacements = 72;
+// The pass number of a generator that has no further pass.
+inline constexpr int32_t kCONoFurtherPass = -1;
+
+inline constexpr uint32_t kCOSearchInit = 0;
+inline constexpr uint32_t kCOSearchSearching = 1;
+inline constexpr uint32_t kCOSearchFinishing = 2;
+inline constexpr uint32_t kCOSearchDone = 3;
 
 struct COSearchState {
-  COShotParams params;      // the stroke being tried (COShotParams)
+  COShotParams params;      // the stroke being tried; after the finish, the kept shot
   COShotCandidate current;  // the candidate being tried
   COShotCandidate best;     // the best kept so far; kind kCONoKind before the first
-  double bestScore = 0.0;  // of the best candidate kept so far
+  COShotCandidate kept;     // the best, copied by the finish
+  COShotParams bestParams;
+  double bestScore = 0.0;  // higher is better
+  double bestTie = 1000.0;  // lower is better, among equal scores
+  double score = 0.0;       // of the candidate just evaluated
+  double tie = 1000.0;
+
+  std::vector<COShotCandidate> candidates;  // the pass's list, bounded by kCOMaxCandidates
+  size_t next = 0;                          // the next candidate of the pass to try
+  std::vector<COVec> placements;            // cue-ball placements to search from, at most kCOMaxPlacements
+  size_t placement = 0;                     // the cursor
+  int groupCounter = 0;
+  int32_t pass = 0;
+  int32_t passCounter = 0;  // handed to the generator, which advances it
+  uint32_t generatorResult = 0;
+  int accepted = 0;  // of the last pass
 };
 extern COSearchState COSearch;
+
+// One step of the search on the state word: the init, one pass start or one candidate, or the finish. 1 once the
+// state word is kCOSearchDone, else 0.
+int COSearchStep(uint32_t& state);
+// Copies a score and tie value, the stroke being tried and the current candidate into the best slots.
+void COKeepBest(double score, double tie);
+// The candidate's number of variations: halved under ball in hand (stored back); for kinds 5-10 and 16-18 with
+// fewer than 8 the speed step and increment are stretched to span the same range.
+int COVariationCount(COShotCandidate& candidate);
+// Appends a candidate to the pass's list; refused (false, traced) when the list is full.
+bool COAddCandidate(const COShotCandidate& candidate);

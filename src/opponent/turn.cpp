@@ -77,5 +77,8 @@ int COThink(int mode) {
   }
   if (mode == kCOThinkBegin) return Begin(result);
   if (mode == kCOThinkFinish) return Finish(result);
-  return result;
+  // The break shot is not part of this system yet: a break finds no shot.
+  if (mode != kCOThinkStep || !COThinking.thinking || (RefMatch.game.flags & kRefFlagBreak)) return result;
+  result = COSearchStep(COTurn.searchState);
+  return result ? Finish(result) : result;
 }

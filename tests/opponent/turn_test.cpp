@@ -2,6 +2,7 @@
 // the finish that leaves the table, the physics and the match as they were.
 #include "opponent/turn.h"
 
+#include "opponent/candidates.h"
 #include "opponent/roster.h"
 #include "opponent/save_stack.h"
 #include "opponent/shot_search.h"
@@ -82,6 +83,34 @@ TEST_F(TurnTest, ATurnWithATrialLeavesEverythingAsItWas) {
   EXPECT_EQ(COThinking.thinking, 0u);
   EXPECT_FALSE(PhysMotion.skipOrientation);
   EXPECT_TRUE(COStack.records.empty());
+}
+
+uint32_t OneIdeaAndNoFurtherPass(int32_t& pass) {
+  COShotCandidate idea;
+  idea.kind = 1;
+  idea.objectBall = 7;
+  COAddCandidate(idea);
+  pass = kCONoFurtherPass;
+  return 0;
+}
+
+// Thinking step by step until the search is done finishes the turn by itself, with the shot kept.
+TEST_F(TurnTest, StepsUntilTheSearchIsDoneFinishTheTurn) {
+  const PhysicsSnapshot before;
+  COGenerators[RefMatch.gameType] = OneIdeaAndNoFurtherPass;
+  COThink(kCOThinkBegin);
+  int steps = 0, result = 0;
+  while (!result && steps < 10) {
+    result = COThink(kCOThinkStep);
+    ++steps;
+  }
+  COGenerators[RefMatch.gameType] = COGeneratePass;
+  EXPECT_NE(result, 0);
+  EXPECT_EQ(steps, 4);  // init, the pass start, the idea, the finish
+  EXPECT_EQ(COSearch.kept.objectBall, 7);
+  EXPECT_EQ(COThinking.thinking, 0u);
+  EXPECT_TRUE(COStack.records.empty());
+  before.ExpectUnchanged();
 }
 
 TEST_F(TurnTest, AFinishWithoutATurnAndABeginWithoutAProfileChangeNothing) {
