@@ -10,6 +10,7 @@
 #include "display/hud.h"
 #include "display/hud_texts.h"
 #include "movie/movie_driver.h"
+#include "opponent/roster.h"
 #include "opponent/turn.h"
 #include "play/camera_moves.h"
 #include "referee/match_state.h"
@@ -29,6 +30,10 @@
 #include "ui/dlg_opponent.h"
 #include "ui/dlg_small.h"
 #include "ui/dlg_video_controller.h"
+#include "ui/player_db.h"
+
+#include <mutex>
+#include <string>
 
 void LinkCamResetAfterSceneLoad() {
   CamResetAfterSceneLoad();
@@ -36,7 +41,7 @@ void LinkCamResetAfterSceneLoad() {
 }
 void LinkCamStoreUserView() { CamStoreUserView(); }
 void LinkCamStoreAdversaryView() { CamStoreAdversaryView(); }
-void LinkSetShooterDistances(double) {}
+void LinkSetShooterDistances(double ballRadii) { CamSetShooterDistances(ballRadii); }
 
 int32_t LinkGfxInit() { return static_cast<int32_t>(GfxInit()); }
 void LinkGfxTerm() { GfxTerm(); }
@@ -105,7 +110,7 @@ bool LinkDlgSelectOpponent() { return DlgSelectOpponent(RefMatch.gameType) == 1;
 bool LinkDlgLogonSecondPlayer() { return DlgLogonSecondPlayer() > 0; }
 
 void LinkCOThink(int32_t mode) { COThink(mode); }
-void LinkCOSelectPlayer() {}
+void LinkCOSelectPlayer() { COSelectPlayer(); }
 uint32_t LinkMovieStart(uint32_t id) { return MovieStart(static_cast<int32_t>(id)); }
 uint32_t LinkMovieTick(uint32_t) { return MovieTick(); }
 void LinkMovieCommand(uint32_t command) { MovieCommand(command); }
@@ -120,8 +125,18 @@ void LinkApplyGameSetup() {
   RefMatch.game.race = static_cast<int16_t>(GameSetup.race);
   RefMatch.game.pointsTarget = static_cast<int16_t>(GameSetup.pointsTarget);
 }
-void LinkSetSecondSideName(const char*) {}
-void LinkRenamePlayerSlot(int, const char*) {}
+void LinkSetSecondSideName(const char* name) {
+  Hud.sideNames[1] = std::string(name).substr(0, kHudNameMax);
+  HudDirtyAll();
+}
+// A name the player file cannot hold leaves the record as it is.
+void LinkRenamePlayerSlot(int slot, const char* name) {
+  const std::string renamed(name);
+  if (renamed.size() > kPlayerNameMaxBytes) return;
+  PlayerDbEdit(PlayerSlotId(slot), [&](PlayerRecord& record) { record.name = renamed; });
+  std::lock_guard lock(PlayerDb.lock);
+  PlayerDb.slots[static_cast<size_t>(slot & 1)].name = renamed;
+}
 
 bool LinkBrowseFile(LinkBrowse kind, std::string& path) {
   DlgFileRequest request;

@@ -3,6 +3,7 @@
 #include "app/game_loop.h"
 #include "app/menu_predicates.h"
 #include "app/shell.h"
+#include "display/chat.h"
 #include "display/gfx.h"
 #include "display/hud.h"
 #include "display/sound_events.h"
@@ -214,8 +215,15 @@ uint32_t Perform(int action, uint32_t state) {
     case kActScreenShot:
       pc.screenshotRequest = 1;
       return state;
-    default:  // Return, W, the unbound hidden actions, and the chat that remote play alone offers
+    case kActChat:  // only remote play has someone to chat with
+      if (RefMatch.playMode == kRefRemote) {
+        KeyBeginChatInput();
+        ChatOpen();
+      }
       return state;
+    default:
+      if (action >= kActChatFirst && action <= kActChatLast) ChatScrollCommand(action);
+      return state;  // Return, W and the unbound hidden actions
   }
 }
 

@@ -98,6 +98,13 @@ KeyCode KeyRead() {
   return kKeyNoKey;
 }
 
+void KeyBeginChatInput() {
+  Lock lock(InputLayerMutex());
+  Keyboard.chatTyping = 1;
+  ResetRing();
+  KeyAcquire(0);
+}
+
 void KeyEndChatInput() {
   Lock lock(InputLayerMutex());
   Keyboard.chatTyping = 0;

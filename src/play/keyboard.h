@@ -32,6 +32,8 @@ void KeyTerm();
 void KeyAcquire(int on);
 // The next key press with the modifiers held, 0 when none; one press per call.
 KeyCode KeyRead();
+// The chat console takes the keyboard: keys come as characters through the window until its input ends.
+void KeyBeginChatInput();
 void KeyEndChatInput();
 // Non-zero while the action's key (with its modifiers) is down; mouse codes test the frame's mouse buttons.
 int KeyActionHeld(int action);

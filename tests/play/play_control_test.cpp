@@ -3,6 +3,8 @@
 #include "play_fixture.h"
 
 #include "app/shell.h"
+#include "display/chat.h"
+#include "play/keyboard.h"
 #include "referee/match_commands.h"
 
 namespace {
@@ -445,6 +447,25 @@ TEST_F(PlayControlTest, LeavingAReplayBeforeItsShotClearsTheBusyMark) {
   EXPECT_FALSE(PhysShotBusy);
   Passes(2);
   EXPECT_EQ(state, PS_AIM);
+}
+
+// The chat key gives the keyboard to the console in remote play alone; the console's own Esc gives it back.
+TEST_F(PlayControlTest, TheChatKeyOpensTheConsoleOnlyInRemotePlay) {
+  constexpr uint8_t kSlash = 0x35;
+  ChatInit();
+  UntilAim();
+  Tap(kSlash);
+  EXPECT_FALSE(Chat.open);
+  EXPECT_EQ(Keyboard.chatTyping, 0);
+  RefMatch.playMode = kRefRemote;
+  Tap(kSlash);
+  EXPECT_TRUE(Chat.open);
+  EXPECT_TRUE(Chat.inputActive);
+  EXPECT_EQ(Keyboard.chatTyping, 1);
+  ChatOnChar(0, 0x1B);
+  EXPECT_EQ(Keyboard.chatTyping, 0);
+  EXPECT_FALSE(Chat.inputActive);
+  ChatTerm();
 }
 
 }  // namespace

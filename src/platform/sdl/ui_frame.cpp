@@ -109,7 +109,7 @@ void RecordPlacement() {
     placement.left = x;
     placement.top = y;
     placement.right = x + w;
-    placement.bottom = y + h;
+    placement.bottom = y + h - WindowHostTopInset();  // the client area, which a new window is made with
   }
   UiSetWindowPlacement(placement);
 }

@@ -161,8 +161,16 @@ void WindowHostAddEventHandler(WindowEventHandler handler) { Host.handlers.push_
 void WindowHostSetOverlayDrawer(WindowOverlayDrawer drawer) { Host.overlay = drawer; }
 void WindowHostSetTopInset(int pixels) {
   if (pixels == Host.topInset) return;
+  const int change = pixels - Host.topInset;
   Host.topInset = pixels;
-  if (Host.window) ReportClientSize();
+  if (!Host.window) return;
+  if (!Host.fullScreen && !(SDL_GetWindowFlags(Host.window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(Host.window, &width, &height);
+    SDL_SetWindowSize(Host.window, width, std::max(height + change, 1));
+  }
+  ReportClientSize();
 }
+int WindowHostTopInset() { return Host.fullScreen ? 0 : Host.topInset; }
 SDL_Window* WindowHostWindow() { return Host.window; }
 SDL_Renderer* WindowHostRenderer() { return Host.renderer; }

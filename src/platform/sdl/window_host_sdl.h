@@ -13,6 +13,8 @@ void WindowHostAddEventHandler(WindowEventHandler handler);
 // Drawn after the frame and before presenting; nullptr removes it.
 void WindowHostSetOverlayDrawer(WindowOverlayDrawer drawer);
 // Rows at the top of the window that the overlay covers (the windowed menu bar): the frame goes below them.
+// A window grows or shrinks by the change, so that its client area keeps its size, as a menu bar's does.
 void WindowHostSetTopInset(int pixels);
+int WindowHostTopInset();
 SDL_Window* WindowHostWindow();
 SDL_Renderer* WindowHostRenderer();
