@@ -8,6 +8,8 @@
 #include "display/gfx.h"
 #include "display/hud.h"
 #include "display/hud_texts.h"
+#include "opponent/roster.h"
+#include "opponent/turn.h"
 #include "referee/match_state.h"
 #include "render/renderer_binding.h"
 #include "render/scene_file.h"
@@ -95,8 +97,8 @@ bool LinkDlgSelectOpponent() { return true; }
 bool LinkDlgLogonSecondPlayer() { return DlgLogonSecondPlayer() > 0; }
 void LinkDlgCloseCallShot() { DlgCloseCallShot(); }
 
-void LinkCOThink(int32_t) {}
-void LinkCOSelectPlayer() {}
+void LinkCOThink(int32_t mode) { COThink(mode); }
+void LinkCOSelectPlayer() { COSelectPlayer(); }
 uint32_t LinkMovieStart(uint32_t) { return 0; }
 uint32_t LinkMovieTick(uint32_t) { return 0; }
 void LinkMovieCommand(uint32_t) {}
