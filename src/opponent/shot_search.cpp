@@ -4,6 +4,7 @@
 #include "display/hud_texts.h"
 #include "opponent/acceptance.h"
 #include "opponent/candidates.h"
+#include "opponent/rule_hooks.h"
 #include "opponent/save_stack.h"
 #include "opponent/trial.h"
 #include "physics/trace.h"
@@ -44,18 +45,6 @@ void StartPass() {
   }
 }
 
-// The placeholder kinds score a fixed token; the set-up, aim solvers and scoring hooks of the other kinds are not
-// part of this system yet, so they score nothing.
-void EvaluateCandidate() {
-  COSearchState& s = COSearch;
-  s.score = 0.0;
-  s.tie = 1000.0;
-  if (s.current.kind == 0 || s.current.kind == 1) {
-    COTrialOutcome.pocketedMask = 0;
-    s.score = s.current.kind == 0 ? 0.000001 : 0.000002;
-  }
-}
-
 void TryCandidate() {
   COSearchState& s = COSearch;
   HudAnimateComputer();
@@ -63,7 +52,7 @@ void TryCandidate() {
   const int n = COVariationCount(s.current);
   const double elevation = s.params.elevation;
   for (int i = 0; i < n; ++i) {
-    EvaluateCandidate();
+    COEvaluateCandidate();
     if (s.score > s.bestScore || (s.score == s.bestScore && s.tie < s.bestTie)) COKeepBest(s.score, s.tie);
     s.params.speed += s.params.speedStep;
     s.params.speedStep += s.params.stepIncrement;
@@ -106,6 +95,30 @@ void FinishSearch(uint32_t& state) {
   state = kCOSearchDone;
 }
 }  // namespace
+
+void COEvaluateCandidate() {
+  COSearchState& s = COSearch;
+  const int kind = s.current.kind;
+  if (kind == 0 || kind == 1) {
+    COScoreNoShot(kind);
+    return;
+  }
+  COStackPush(COBallTable);
+  const uint32_t target = CORules.targetBall;
+  COBeginOutcome();
+  COSimulateCandidate();
+  s.score = 0.0;
+  s.tie = 1000.0;
+  const int r = COLegalTargetTest();
+  if (r == -1) {
+    if (kind == 19 || kind == 20) COScoreSafety();
+  } else if (!(COTrialOutcome.plannedBallMade && COTrialOutcome.pocketingSpeed <= 10.0)) {
+    // The game types' scoring hooks add nothing in this system.
+    CORules.legality = static_cast<int8_t>(r);
+  }
+  COStackPop(COBallTable);
+  CORules.targetBall = target;
+}
 
 bool COAddCandidate(const COShotCandidate& candidate) {
   if (COSearch.candidates.size() >= kCOMaxCandidates) {

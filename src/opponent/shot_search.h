@@ -82,6 +82,9 @@ extern COSearchState COSearch;
 // One step of the search on the state word: the init, one pass start or one candidate, or the finish. 1 once the
 // state word is kCOSearchDone, else 0.
 int COSearchStep(uint32_t& state);
+// Scores the current candidate with the stroke being tried: a trial from the ball table (left as it was), then the
+// rule tests; sets COSearch.score and tie.
+void COEvaluateCandidate();
 // Copies a score and tie value, the stroke being tried and the current candidate into the best slots.
 void COKeepBest(double score, double tie);
 // The candidate's number of variations: halved under ball in hand (stored back); for kinds 5-10 and 16-18 with
