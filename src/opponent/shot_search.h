@@ -85,6 +85,15 @@ int COSearchStep(uint32_t& state);
 // Scores the current candidate with the stroke being tried: a trial from the ball table (left as it was), then the
 // rule tests; sets COSearch.score and tie.
 void COEvaluateCandidate();
+// The stroke from the candidate: its point, planned aim, English (the side mirrored to the target's side of the aim
+// line) and elevation raised to clear the table. The kinds' speed rules are not part of this system yet: the speed
+// is left as it stands.
+void COSetupShot(const COShotCandidate& candidate);
+// COSetupShot, then 1 (refused) for a speed above 450 or English off the cue tip, else 0.
+int COSetupAndValidate(const COShotCandidate& candidate);
+// Aims the stroke for the candidate's kind; 0 when it cannot. Only the kinds whose planned aim stands are aimed in
+// this system; the solvers of the other kinds are not built, so they fail.
+int COAimSolve(COShotCandidate& candidate, COShotParams& params);
 // Copies a score and tie value, the stroke being tried and the current candidate into the best slots.
 void COKeepBest(double score, double tie);
 // The candidate's number of variations: halved under ball in hand (stored back); for kinds 5-10 and 16-18 with
