@@ -6,6 +6,7 @@
 #include "opponent/candidates.h"
 #include "opponent/rule_hooks.h"
 #include "opponent/save_stack.h"
+#include "opponent/speed_rules.h"
 #include "opponent/trial.h"
 #include "physics/trace.h"
 #include "play/cue_pose.h"
@@ -179,6 +180,7 @@ void COSetupShot(const COShotCandidate& c) {
 
 int COSetupAndValidate(const COShotCandidate& c) {
   COSetupShot(c);
+  COSpeedRule(c);
   const COShotParams& p = COSearch.params;
   const double tip = p.englishSide * p.englishSide + p.englishVertical * p.englishVertical;
   return !(p.speed <= 450.0) || !(tip < 1.0);

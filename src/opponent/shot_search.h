@@ -86,10 +86,9 @@ int COSearchStep(uint32_t& state);
 // rule tests; sets COSearch.score and tie.
 void COEvaluateCandidate();
 // The stroke from the candidate: its point, planned aim, English (the side mirrored to the target's side of the aim
-// line) and elevation raised to clear the table. The kinds' speed rules are not part of this system yet: the speed
-// is left as it stands.
+// line) and elevation raised to clear the table.
 void COSetupShot(const COShotCandidate& candidate);
-// COSetupShot, then 1 (refused) for a speed above 450 or English off the cue tip, else 0.
+// COSetupShot and the kind's speed rule, then 1 (refused) for a speed above 450 or English off the cue tip, else 0.
 int COSetupAndValidate(const COShotCandidate& candidate);
 // Aims the stroke for the candidate's kind; 0 when it cannot. Only the kinds whose planned aim stands are aimed in
 // this system; the solvers of the other kinds are not built, so they fail.

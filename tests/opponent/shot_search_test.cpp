@@ -29,6 +29,8 @@ COShotCandidate Candidate(int8_t kind, int8_t objectBall, int8_t variations = 1)
   c.kind = kind;
   c.objectBall = objectBall;
   c.variations = variations;
+  c.pointZ = -30.0;
+  c.aimZ = 1.0;
   return c;
 }
 
@@ -79,6 +81,9 @@ TEST_F(ShotSearchTest, AGeneratorWithNoFurtherPassEndsWithTheInitialBest) {
 
 TEST_F(ShotSearchTest, TheBestIdeaIsKeptAndEqualScoresKeepTheEarlier) {
   COGenerators[kRefNineBall] = ScriptedGenerator;
+  COBallTable[0] = {0.0, -30.0};
+  COBallTable[2] = {0.0, -20.0};
+  COBallTable[3] = {0.0, -10.0};
   script = {Candidate(0, 1), Candidate(1, 2), Candidate(1, 3), Candidate(0, 4)};
   uint32_t state = kCOSearchInit;
   // init, the pass start, one step per candidate, the finish
@@ -98,9 +103,6 @@ TEST_F(ShotSearchTest, KeptStrokesClearTheTable) {
   COBallTable[1] = {0.0, -33.0};
   COBallTable[2] = {10.0, 10.0};
   COShotCandidate safety = Candidate(19, 2);
-  safety.pointX = 0.0;
-  safety.pointZ = -30.0;
-  safety.aimZ = 1.0;
   safety.englishSide = 0.3;
   safety.targetX = 1.0;  // to the right of the aim line: the side English is mirrored
   COShotCandidate pot = safety;

@@ -88,7 +88,7 @@ TEST_F(TurnTest, ATurnWithATrialLeavesEverythingAsItWas) {
 
 uint32_t OneIdeaAndNoFurtherPass(int32_t& pass) {
   COShotCandidate idea;
-  idea.kind = 1;
+  idea.kind = 0;
   idea.objectBall = 7;
   COAddCandidate(idea);
   pass = kCONoFurtherPass;
