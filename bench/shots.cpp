@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -22,17 +21,6 @@ int SimulateToRest() {
   }
 }
 
-// The rack's apex on the foot spot, rows toward the foot cushion, balls a hair apart.
-std::vector<ShotBall> Rack(Vec3 cueVelocity, Vec3 cueSpin) {
-  std::vector<ShotBall> balls = {{0, 0.0, -22.21875, cueVelocity, cueSpin}};
-  const double gap = 2.0005, row = gap * std::sqrt(3.0) / 2.0;
-  int ball = 1;
-  for (int r = 0; r < 5; ++r) {
-    for (int k = 0; k <= r; ++k) balls.push_back({ball++, (k - r * 0.5) * gap, 22.21875 + r * row, {}, {}});
-  }
-  return balls;
-}
-
 void Run(benchmark::State& state, const std::vector<ShotBall>& balls) {
   TablePocketTermsReset();
   PhysSound.mute = true;
@@ -46,7 +34,7 @@ void Run(benchmark::State& state, const std::vector<ShotBall>& balls) {
   state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
 }
 
-void BM_Break(benchmark::State& state) { Run(state, Rack({0, 0, 400}, {})); }
+void BM_Break(benchmark::State& state) { Run(state, ShotRack({0, 0, 400}, {})); }
 
 // From the strike of the stroke on the cue ball to rest.
 void RunStroke(benchmark::State& state, const std::vector<ShotBall>& balls, const CueState& cue) {
@@ -63,7 +51,7 @@ void RunStroke(benchmark::State& state, const std::vector<ShotBall>& balls, cons
 }
 
 void BM_BreakFromTheStrike(benchmark::State& state) {
-  RunStroke(state, Rack({}, {}), ShotStroke(0.0, 1.0, 400.0, 0.0, -0.2));
+  RunStroke(state, ShotRack({}, {}), ShotStroke(0.0, 1.0, 400.0, 0.0, -0.2));
 }
 
 void BM_JumpShot(benchmark::State& state) {

@@ -161,7 +161,7 @@ void AppDispatchWindowMessage(const QueueMessage& m) {
 }
 
 void AppLoopTurn(bool topLevel) {
-  UiSetUserHasInput(AppUIPaused || Keyboard.chatTyping || ModalUp());
+  UiSetUserHasInput(AppUIPaused || Keyboard.chatTyping || ModalUp(), ModalUp());
   const DDRect client = DxWindowClientRect(kDxMainWindow);
   DlgRuntime.mainWidth = client.right - client.left;
   DlgRuntime.mainHeight = client.bottom - client.top;

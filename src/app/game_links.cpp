@@ -1,6 +1,7 @@
 #include "app/game_links.h"
 
 #include "app/app_main.h"
+#include "app/prefs.h"
 #include "app/shell.h"
 #include "display/bmp.h"
 #include "display/chat.h"
@@ -8,25 +9,34 @@
 #include "display/gfx.h"
 #include "display/hud.h"
 #include "display/hud_texts.h"
+#include "movie/movie_driver.h"
 #include "opponent/roster.h"
 #include "opponent/turn.h"
+#include "play/camera_moves.h"
 #include "referee/match_state.h"
+#include "render/ball_pixels.h"
+#include "render/cue_mesh.h"
+#include "render/cue_model.h"
+#include "render/frame.h"
 #include "render/renderer_binding.h"
 #include "render/scene_file.h"
+#include "render/scene_post_load.h"
 #include "render/view.h"
-#include "ui/dlg_call_shot.h"
-#include "ui/dlg_catalogue.h"
 #include "ui/dlg_file_browser.h"
 #include "ui/dlg_framework.h"
 #include "ui/dlg_game_setup.h"
 #include "ui/dlg_keymap.h"
 #include "ui/dlg_logon.h"
+#include "ui/dlg_opponent.h"
+#include "ui/dlg_small.h"
+#include "ui/dlg_video_controller.h"
 
-int32_t LinkCallShotRequest = 0;
-
-void LinkCamResetAfterSceneLoad() {}
-void LinkCamStoreUserView() {}
-void LinkCamStoreAdversaryView() {}
+void LinkCamResetAfterSceneLoad() {
+  CamResetAfterSceneLoad();
+  ViewRefresh();
+}
+void LinkCamStoreUserView() { CamStoreUserView(); }
+void LinkCamStoreAdversaryView() { CamStoreAdversaryView(); }
 void LinkSetShooterDistances(double) {}
 
 int32_t LinkGfxInit() { return static_cast<int32_t>(GfxInit()); }
@@ -80,31 +90,29 @@ int32_t LinkSceneLoad(const char* path) {
   if (result == 0) HudCreateBitmaps();
   return result;
 }
-void LinkSceneRenderFrame() {}
-void LinkSceneRepaintFrame() {}
+void LinkSceneRenderFrame() { SceneRenderFrame(); }
+void LinkSceneRepaintFrame() { SceneRepaintFrame(); }
 void LinkSceneSetDrawBallMode(int) {}
-void LinkSceneSetTableColour() {}
-void LinkSceneApplyTableOption() {}
-void LinkSceneBuildShadeRamps() {}
-void LinkSceneSetTexCoords() {}
-void LinkSceneLoadCueModel() {}
-void LinkDrawBallFreeTextures() {}
+void LinkSceneSetTableColour() { SceneSetTableColour(); }
+void LinkSceneApplyTableOption() { SceneApplyTableOption(static_cast<int32_t>(Prefs.tableChoice)); }
+void LinkSceneBuildShadeRamps() { SceneBuildShadeRamps(); }
+void LinkSceneSetTexCoords() { SceneSetTexCoords(); }
+void LinkSceneLoadCueModel() { SceneLoadCueModel(); }
+void LinkDrawBallFreeTextures() { DrawBallFreeTextures(); }
 bool LinkDirect3DScene() { return false; }
 
-DlgProcedure LinkDialogProc(uint16_t templateId) { return DlgProcedureFor(templateId); }
 void LinkDlgUpdateMenuBar() { DlgUpdateMenuBar(); }
-bool LinkDlgSelectOpponent() { return true; }
+bool LinkDlgSelectOpponent() { return DlgSelectOpponent(RefMatch.gameType) == 1; }
 bool LinkDlgLogonSecondPlayer() { return DlgLogonSecondPlayer() > 0; }
-void LinkDlgCloseCallShot() { DlgCloseCallShot(); }
 
 void LinkCOThink(int32_t mode) { COThink(mode); }
 void LinkCOSelectPlayer() { COSelectPlayer(); }
-uint32_t LinkMovieStart(uint32_t) { return 0; }
-uint32_t LinkMovieTick(uint32_t) { return 0; }
-void LinkMovieCommand(uint32_t) {}
-void LinkMovieOnActivate(uint32_t) {}
-void LinkMovieRequestStop() {}
-void LinkMovieTerm() {}
+uint32_t LinkMovieStart(uint32_t id) { return MovieStart(static_cast<int32_t>(id)); }
+uint32_t LinkMovieTick(uint32_t) { return MovieTick(); }
+void LinkMovieCommand(uint32_t command) { MovieCommand(command); }
+void LinkMovieOnActivate(uint32_t active) { MovieOnActivate(active); }
+void LinkMovieRequestStop() { MovieRequestStop(); }
+void LinkMovieTerm() { MovieTerm(); }
 
 void LinkApplyGameSetup() {
   RefMatch.playMode = static_cast<RefPlayMode>(GameSetup.playMode);
@@ -137,7 +145,7 @@ bool LinkBrowseFile(LinkBrowse kind, std::string& path) {
   return true;
 }
 void LinkShowHelp(const char*) {}
-void LinkOpenVideoController() {}
-void LinkPostToVideoController(uint32_t) {}
-void LinkEnableVideoControl(bool) {}
+void LinkOpenVideoController() { DlgVideoControllerOpen(); }
+void LinkPostToVideoController(uint32_t command) { DlgVideoControllerPress(static_cast<int32_t>(command)); }
+void LinkEnableVideoControl(bool enable) { DlgVideoControllerEnableTryShot(enable); }
 void LinkPostRemapKey(intptr_t key) { DlgRemapKeyReceived(static_cast<KeyCode>(key)); }

@@ -8,7 +8,7 @@
 
 #include "ui/dlg_framework.h"
 
-// The camera's start-up and the two stored views.
+// The camera after a scene load, and the two stored views.
 void LinkCamResetAfterSceneLoad();
 void LinkCamStoreUserView();       // the current camera as the momentary user view
 void LinkCamStoreAdversaryView();  // the current camera as the adversary shooting view
@@ -63,13 +63,10 @@ void LinkSceneLoadCueModel();
 void LinkDrawBallFreeTextures();
 bool LinkDirect3DScene();  // the renderer's Direct3D-scene flag
 
-// The dialogs: each template's procedure, the logon's, the set-up record.
-DlgProcedure LinkDialogProc(uint16_t templateId);
+// The dialogs.
 void LinkDlgUpdateMenuBar();
 bool LinkDlgSelectOpponent();
 bool LinkDlgLogonSecondPlayer();
-void LinkDlgCloseCallShot();
-extern int32_t LinkCallShotRequest;  // the call-shot request flag
 
 // The computer opponent and the movies.
 void LinkCOThink(int32_t mode);

@@ -13,6 +13,7 @@
 #include "play/keymap.h"
 #include "play/play_control.h"
 #include "referee/match_state.h"
+#include "ui/dlg_call_shot.h"
 
 std::atomic<uint32_t> GameInitialised{0};
 std::array<std::string, 3> GameDefaultScenePaths;
@@ -30,8 +31,7 @@ bool RemapperTakes(KeyCode key) {
   return true;
 }
 
-
-// The deadline is passed once now is beyond it, compared so that the clock's wrap does not matter.
+// Compared so that the clock's wrap does not matter.
 bool DeadlinePassed(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) > 0; }
 }  // namespace
 
@@ -130,9 +130,10 @@ bool GameMainLoopPass() {
   GameReadInput();
   if (GameLoop.key != 0) GameEndAttractDemo();
   ClockUpdate();
+  // The computer's called shot closes after its deadline or on a key, which it then takes.
   if (GameLoop.timedCallShotOpen &&
       (DeadlinePassed(ClockNowMs(), GameLoop.timedCallShotDeadline) || GameLoop.key != 0)) {
-    LinkDlgCloseCallShot();
+    DlgCloseCallShot();
     GameLoop.timedCallShotOpen = 0;
     GameLoop.key = 0;
   }

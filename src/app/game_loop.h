@@ -24,7 +24,7 @@ struct GameLoopState {
   int32_t prevButtons = 0;                 // GamePrevButtons
   bool endOfShotPending = false;
   bool exiting = false;  // GM_EXIT came: a start-up still queued is not run
-  std::atomic<uint32_t> timedCallShotOpen{0};  // DlgTimedCallShotOpen
+  std::atomic<uint32_t> timedCallShotOpen{0};  // DlgTimedCallShotOpen: the computer's called shot is shown
   std::atomic<uint32_t> timedCallShotDeadline{0};
   std::atomic<uint32_t> keyRemapListening{0};  // KeyRemapListening
 };

@@ -31,6 +31,7 @@
 #include "resources/string_table.h"
 #include "platform/dialog.h"
 #include "ui/dlg_call_shot.h"
+#include "ui/dlg_catalogue.h"
 #include "ui/dlg_game_setup.h"
 #include "ui/player_db.h"
 
@@ -76,7 +77,7 @@ bool IsMovieCommand(uint32_t id) {
 
 void Wrapped(uint16_t dialog, uint32_t command) {
   AppPostGameMessage(GM_DIALOG_OPEN, 1, 0);
-  const int32_t r = Dialog(dialog, LinkDialogProc(dialog));
+  const int32_t r = Dialog(dialog, DlgProcedureFor(dialog));
   switch (command) {
     case 103: AppPostGameMessage(r == kButtonFirst ? GM_RERACK : GM_SPOT_BALL, r == kButtonFirst ? 0 : 8, 0); break;
     case 105: if (r == kButtonFirst) AppPostGameMessage(GM_BALL_IN_HAND, 0, 0); break;
@@ -116,10 +117,7 @@ bool Decision(uint32_t id) {
     case 105: Wrapped(153, id); break;
     case 106: Wrapped(213, id); break;
     case 107: Wrapped(216, id); break;
-    case 108:
-      LinkCallShotRequest = 1;
-      Dialog(292, LinkDialogProc(292), 1);
-      break;
+    case 108: Dialog(292, DlgProcedureFor(292), 1); break;
     case 109: Wrapped(327, id); break;
     case 110: Wrapped(364, id); break;
     case 111: Wrapped(366, id); break;
@@ -176,8 +174,8 @@ void Command(uint32_t id) {
       AppResumePending = 1;
       return;
     }
-    case IDM_PLAYER_STATS: Dialog(189, LinkDialogProc(189)); AppResumePending = 1; return;
-    case IDM_VIDEO_STATS: Dialog(160, LinkDialogProc(160)); AppResumePending = 1; return;
+    case IDM_PLAYER_STATS: Dialog(189, DlgProcedureFor(189)); AppResumePending = 1; return;
+    case IDM_VIDEO_STATS: Dialog(160, DlgProcedureFor(160)); AppResumePending = 1; return;
     case IDM_DEMO: PostGame(GM_DEMO); return;
     case IDM_RETURN_TO_GAME_ESC: case IDM_TOURNAMENT_DRAW_SHEET: AppResumePending = 1; return;
     case IDM_EXIT:
@@ -188,8 +186,7 @@ void Command(uint32_t id) {
     case IDM_CHANGE_TURN: Confirm(150, GM_CHANGE_TURN); return;
     case IDM_KIBITZ: PostGame(GM_KIBITZ); return;
     case IDM_CALL_SHOT:
-      LinkCallShotRequest = 1;
-      Dialog(202, LinkDialogProc(202), 0);
+      Dialog(202, DlgProcedureFor(202), 0);
       AppResumePending = 1;
       return;
     case IDM_MISCALL: Confirm(149, GM_MISCALL); return;
@@ -198,17 +195,17 @@ void Command(uint32_t id) {
     case IDM_DRAW_GAME: Confirm(152, GM_DRAW_GAME); return;
     case IDM_RESIGN_GAME: Confirm(151, GM_RESIGN_GAME); return;
     case IDM_SPOT_LOWEST: Confirm(367, GM_SPOT_BALL, static_cast<uintptr_t>(RefLowestBallOnTable())); return;
-    case IDM_SPOT_POCKET_BALLS: Dialog(131, LinkDialogProc(131)); AppResumePending = 1; return;
-    case IDM_PREFS_GAME: Dialog(294, LinkDialogProc(294)); AppResumePending = 1; return;
+    case IDM_SPOT_POCKET_BALLS: Dialog(131, DlgProcedureFor(131)); AppResumePending = 1; return;
+    case IDM_PREFS_GAME: Dialog(294, DlgProcedureFor(294)); AppResumePending = 1; return;
     case IDM_STATUS_FONT: FontChooseStatus(1, AppShell.desktopWidth); AppResumePending = 1; return;
     case IDM_CHAT_FONT: AppResumePending = 1; return;  // the chat font chooser comes with the chat console
-    case IDM_CD_CONTROL: Dialog(163, LinkDialogProc(163)); AppResumePending = 1; return;
-    case IDM_KEY_REMAPPER: Dialog(178, LinkDialogProc(178)); AppResumePending = 1; return;
+    case IDM_CD_CONTROL: Dialog(163, DlgProcedureFor(163)); AppResumePending = 1; return;
+    case IDM_KEY_REMAPPER: Dialog(178, DlgProcedureFor(178)); AppResumePending = 1; return;
     case IDM_SET_USER_VIEW: PostGame(GM_SET_USER_VIEW); return;
     case IDM_SET_ADVERSARY_VIEW: PostGame(GM_SET_ADVERSARY_VIEW); return;
     case IDM_RETURN_TO_GAME: PostGame(GM_PLAY_VIDEO, IDM_RETURN_TO_GAME); return;
     case IDM_HELP_TOPICS: Help(); return;
-    case IDM_ABOUT: Dialog(103, LinkDialogProc(103)); AppResumePending = 1; return;
+    case IDM_ABOUT: Dialog(103, DlgProcedureFor(103)); AppResumePending = 1; return;
     default: break;
   }
   if (IsMovieCommand(id)) {
@@ -227,7 +224,7 @@ void Command(uint32_t id) {
 bool FullScreenNow() { return GameFullScreen(); }
 
 void Logon() {
-  Dialog(181, LinkDialogProc(181));
+  Dialog(181, DlgProcedureFor(181));
   // Quitting the first logon ends the program the normal way, so the game thread saves and stops first.
   if (std::exchange(AppWindow.logonQuit, false)) {
     AppPostGameMessage(GM_EXIT, 0, 0);
@@ -263,7 +260,7 @@ bool UserMessage(uint32_t message, uintptr_t w, intptr_t l) {
     case WM_USER_CALL_SHOT: {
       static constexpr std::array<uint16_t, 3> kDialogs = {212, 215, 365};
       const size_t kind = l >= 0 && l <= 2 ? static_cast<size_t>(l) : 0;
-      Dialog(kDialogs[kind], LinkDialogProc(kDialogs[kind]), kind == 2 ? 1 : 0);
+      Dialog(kDialogs[kind], DlgProcedureFor(kDialogs[kind]), kind == 2 ? 1 : 0);
       AppResumePending = 1;
       return true;
     }
@@ -402,7 +399,7 @@ void initPopUpMenu(MenuHandle menu) {
 int32_t AppNewGame() {
   int32_t result = 0;
   for (;;) {
-    result = Dialog(154, LinkDialogProc(154));
+    result = Dialog(154, DlgProcedureFor(154));
     if (result < 1) break;
     if (PlayControl.computerShotPending) {
       PlayControl.computerShotPending = 0;
@@ -501,6 +498,7 @@ intptr_t AppWndProc(uint32_t message, uintptr_t w, intptr_t l) {
       return 0;
     }
     case WM_QUERYNEWPALETTE: AppPostGameMessage(WM_QUERYNEWPALETTE, 0, 0); return 0;
+    case WM_USER_CLOSE_CALL_SHOT: DlgCallShotCloseRequested(); return 0;
     default: break;
   }
   if (message >= WM_USER_PAUSE_FOR_MENU && message <= WM_USER_LOAD_HANDOFF) UserMessage(message, w, l);

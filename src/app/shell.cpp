@@ -351,7 +351,12 @@ uint32_t AppFindVideoCDIn(const std::vector<std::filesystem::path>& roots) {
   return 1;
 }
 
-uint32_t AppFindVideoCD() { return AppFindVideoCDIn(PlatformRemovableMediaRoots()); }
+uint32_t AppFindVideoCD() {
+  // After the drives, the install folder's video folder stands in for the video CD.
+  std::vector<std::filesystem::path> roots = PlatformRemovableMediaRoots();
+  roots.push_back(AppInstallDir / "video");
+  return AppFindVideoCDIn(roots);
+}
 
 bool AppSyncParkGame() {
   if (AppPostGameMessage(GM_SYNC, 0, 0) != 1) return false;

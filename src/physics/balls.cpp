@@ -18,14 +18,16 @@ bool PhysJustResolvedHas(const PhysJustResolvedList& list, uint16_t key) {
   return std::find(list.keys.begin(), end, key) != end;
 }
 
-BallFrame* PhysKeyframe(uint32_t slot) { return &PhysSim.frames[slot]; }
-
-void PhysPairSet(int i, int j, double t) {
-  PhysSim.pairTimes[i][j] = t;
-  const uint16_t bit = static_cast<uint16_t>(1u << j);
-  PhysSim.pairsUnknown[i] = t == kPhysNoEvent ? PhysSim.pairsUnknown[i] | bit : PhysSim.pairsUnknown[i] & ~bit;
-  const bool meeting = t != kPhysNoEvent && t != kPhysNoContact;
-  PhysSim.pairsMeeting[i] = meeting ? PhysSim.pairsMeeting[i] | bit : PhysSim.pairsMeeting[i] & ~bit;
+void PhysPairsForget(int ball) {
+  PhysSim.pairTimes[ball].fill(kPhysNoEvent);
+  PhysSim.pairsUnknown[ball] = 0xffff;
+  PhysSim.pairsMeeting[ball] = 0;
+  const uint16_t bit = static_cast<uint16_t>(1u << ball);
+  for (int other = 0; other < kBallCount; ++other) {
+    PhysSim.pairTimes[other][ball] = kPhysNoEvent;
+    PhysSim.pairsUnknown[other] |= bit;
+    PhysSim.pairsMeeting[other] &= static_cast<uint16_t>(~bit);
+  }
 }
 
 void PhysLoadBalls(double /*shotSpeed*/) {
@@ -56,7 +58,7 @@ void PhysResetPredictions() {
   // Every phase starts from keyframe 0, which the load has just written, wherever the last shot left the ring.
   const BallFrame* frame = PhysKeyframe(0);
   for (int b = 0; b < kBallCount; ++b) {
-    for (int j = 0; j < kBallCount; ++j) PhysPairSet(b, j, kPhysNoEvent);
+    PhysPairsForget(b);
     PhysSim.nextEvent[b].time = kPhysNoEvent;
     PhysSim.nextEvent[b].valid = 0;
     BallMotion& m = PhysSim.motion[b];

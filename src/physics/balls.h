@@ -123,11 +123,20 @@ struct PhysSimState {
 };
 extern PhysSimState PhysSim;
 
-// Writes PhysPairTimes[i][j]: a contact time, kPhysNoContact, or kPhysNoEvent to have it computed again.
-void PhysPairSet(int i, int j, double t);
+// Writes PhysPairTimes[i][j]: a contact time, kPhysNoContact, or kPhysNoEvent to have it computed again. Inline:
+// the pair search writes it for every pair it solves.
+inline void PhysPairSet(int i, int j, double t) {
+  PhysSim.pairTimes[i][j] = t;
+  const uint16_t bit = static_cast<uint16_t>(1u << j);
+  PhysSim.pairsUnknown[i] = t == kPhysNoEvent ? PhysSim.pairsUnknown[i] | bit : PhysSim.pairsUnknown[i] & ~bit;
+  const bool meeting = t != kPhysNoEvent && t != kPhysNoContact;
+  PhysSim.pairsMeeting[i] = meeting ? PhysSim.pairsMeeting[i] | bit : PhysSim.pairsMeeting[i] & ~bit;
+}
+// Every pair of the ball, both ways, to be computed again.
+void PhysPairsForget(int ball);
 
 // The 16 frames of the keyframe that starts at a slot.
-BallFrame* PhysKeyframe(uint32_t slot);
+inline BallFrame* PhysKeyframe(uint32_t slot) { return &PhysSim.frames[slot]; }
 
 void PhysLoadBalls(double shotSpeed);
 void PhysResetPredictions();

@@ -297,7 +297,25 @@ Kinematics FrameKinematics(const BallFrame& f) {
   return k;
 }
 
-double PairTime(const BallFrame* frames, const std::array<Kinematics, kBallCount>& kin, int i, int j) {
+// Each ball's kinematics, worked out the first time a pair search needs them.
+class KinematicsCache {
+ public:
+  explicit KinematicsCache(const BallFrame* frames) : frames_(frames) {}
+  const Kinematics& of(int ball) {
+    if ((known_ >> ball & 1u) == 0) {
+      kin_[ball] = FrameKinematics(frames_[ball]);
+      known_ |= 1u << ball;
+    }
+    return kin_[ball];
+  }
+
+ private:
+  const BallFrame* frames_;
+  std::array<Kinematics, kBallCount> kin_;
+  uint32_t known_ = 0;
+};
+
+double PairTime(const BallFrame* frames, KinematicsCache& kin, int i, int j) {
   const BallFrame& a = frames[i];
   const BallFrame& b = frames[j];
   const double now = PhysSim.simTime;
@@ -312,8 +330,8 @@ double PairTime(const BallFrame* frames, const std::array<Kinematics, kBallCount
     const double t = PhysRollTime(s, a.speed);
     return t == kPhysNoContact ? kPhysNoContact : now + t;
   }
-  const Kinematics& ki = kin[i];
-  const Kinematics& kj = kin[j];
+  const Kinematics& ki = kin.of(i);
+  const Kinematics& kj = kin.of(j);
   LoadQuartic(a.pos.x - b.pos.x, a.pos.z - b.pos.z, ki.vx - kj.vx, ki.vz - kj.vz, ki.ax - kj.ax, ki.az - kj.az, 4.0);
   double until = PhysSim.nextEvent[i].time;
   if (BallIsMoving(b.state)) until = std::min(until, PhysSim.nextEvent[j].time);
@@ -377,15 +395,19 @@ void BallPredictAll() {
 
 void PhysPairTimesUpdate() {
   const BallFrame* frames = PhysKeyframe(PhysSim.currentSlot);
-  std::array<Kinematics, kBallCount> kin;
-  for (int b = 0; b < kBallCount; ++b) kin[b] = FrameKinematics(frames[b]);
-  for (int i = 0; i < kBallCount; ++i) {
-    if (!BallIsMoving(frames[i].state)) continue;
-    for (uint32_t bits = PhysSim.pairsUnknown[i]; bits != 0; bits &= bits - 1) {
+  KinematicsCache kin(frames);
+  // A moving ball is searched against every ball on the cloth but itself; two moving balls once, from the first.
+  uint32_t moving = 0, onCloth = 0;
+  for (int b = 0; b < kBallCount; ++b) {
+    const uint8_t state = frames[b].state;
+    if (BallIsMoving(state)) moving |= 1u << b;
+    if (state != kBallOffTable && state != kBallAirborne) onCloth |= 1u << b;
+  }
+  for (uint32_t movers = moving; movers != 0; movers &= movers - 1) {
+    const int i = std::countr_zero(movers);
+    const uint32_t partners = onCloth & ~(moving & ((2u << i) - 1u));
+    for (uint32_t bits = PhysSim.pairsUnknown[i] & partners; bits != 0; bits &= bits - 1) {
       const int j = std::countr_zero(bits);
-      const uint8_t sj = frames[j].state;
-      if (j == i || sj == kBallOffTable || sj == kBallAirborne) continue;
-      if (BallIsMoving(sj) && j < i) continue;
       PhysPairSet(i, j, PairTime(frames, kin, i, j));
     }
   }

@@ -176,9 +176,6 @@ void PhysRespondToEvents() {
 }
 
 void PhysInvalidateBall(int ball) {
-  for (int other = 0; other < kBallCount; ++other) {
-    PhysPairSet(ball, other, kPhysNoEvent);
-    PhysPairSet(other, ball, kPhysNoEvent);
-  }
+  PhysPairsForget(ball);
   PhysSim.nextEvent[ball].valid = 0;
 }

@@ -91,6 +91,23 @@ void DlgEnd(DlgWindow* dialog, intptr_t result) {
   dialog->result = result;
 }
 
+DlgWindow* DlgCreateModeless(uint16_t templateId, DlgProcedure proc, intptr_t param) {
+  const DlgTemplate* t = ResFindDialog(templateId);
+  if (t == nullptr) return nullptr;
+  auto& all = DlgRuntime.modeless;
+  all.erase(std::remove_if(all.begin(), all.end(), [](const auto& d) { return !d->alive; }), all.end());
+  all.push_back(Create(*t, proc));
+  DlgWindow* d = all.back().get();
+  d->rect.x = std::max(0, (DlgRuntime.mainWidth - d->rect.w) / 2);
+  d->rect.y = std::max(0, (DlgRuntime.mainHeight - d->rect.h) / 2);
+  DlgSend(d, WM_INITDIALOG, 0, param);
+  return d;
+}
+
+void DlgDestroyModeless(DlgWindow* dialog) {
+  if (dialog->alive) Destroy(dialog);
+}
+
 DlgWindow* DlgShowPage(DlgWindow* parent, uint16_t templateId, DlgProcedure proc, intptr_t param, int32_t x,
                        int32_t y) {
   DlgDestroyPage(parent);

@@ -74,6 +74,7 @@ inline constexpr int32_t kDlgCaptionHeight = 20;
 
 struct DlgRuntimeState {
   std::vector<DlgWindow*> open;  // modal dialogs, the top one last
+  std::vector<std::unique_ptr<DlgWindow>> modeless;  // shown beside the game; a destroyed one waits here, dead
   // One pass of the loop that lets the user work a modal dialog: the main loop's in the game, a script in tests.
   // Without one a modal dialog cannot be shown.
   std::function<void()> pump;
@@ -85,6 +86,10 @@ extern DlgRuntimeState DlgRuntime;
 // Runs the dialog until it ends; its result, -1 when the template is missing or nothing can run it.
 intptr_t DlgRunModal(uint16_t templateId, DlgProcedure proc, intptr_t param);
 void DlgEnd(DlgWindow* dialog, intptr_t result);
+// A dialog that stays open while the game goes on; nullptr when the template is missing.
+DlgWindow* DlgCreateModeless(uint16_t templateId, DlgProcedure proc, intptr_t param);
+// Sends WM_DESTROY; the window is freed later, so its own procedure may call this.
+void DlgDestroyModeless(DlgWindow* dialog);
 // The top modal dialog, or nullptr.
 DlgWindow* DlgTop();
 

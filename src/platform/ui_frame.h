@@ -16,6 +16,7 @@ struct UiFrameState {
   UiMessageSink sink = nullptr;
   UiPopupHandler onPopup = nullptr;
   bool userHasInput = false;   // the UI holds control: keys and mouse go to the menus and dialogs
+  bool modal = false;          // a dialog or box is up: the menu bar waits, greyed, until it ends
   bool fullScreenMenu = false; // full screen: the bar is an overlay shown while the UI holds control
   bool cursorHidden = false;
   std::string droppedPath;     // the first file of the last drop, until taken
@@ -28,7 +29,7 @@ bool UiFrameOpen(UiMessageSink sink, UiPopupHandler onPopup);
 void UiFrameClose();
 // After each turn's frame: what the user did in it reaches the dialogs (which may open nested loops).
 void UiFrameFinish();
-void UiSetUserHasInput(bool on);
+void UiSetUserHasInput(bool on, bool modal);
 void UiSetCursorHidden(bool hidden);
 void UiSetFullScreenMenu(bool fullScreen);
 std::string UiTakeDroppedPath();

@@ -2,6 +2,7 @@
 
 #include "display/palette.h"
 #include "render/clipper.h"
+#include "render/rail_order.h"
 #include "render/renderer_calls.h"
 #include "render/scene_options.h"
 #include "render/shaded_spans.h"
@@ -100,7 +101,10 @@ void SceneComputePlaneValues() {
 void SceneDrawTree() {
   if (!SceneFile.loaded) return;
   SceneWalkState& w = SceneWalk;
-  if (w.sceneChanged) SceneComputePlaneValues();
+  if (w.sceneChanged) {
+    SceneUpdateRailDistances();
+    SceneComputePlaneValues();
+  }
   SceneNearPush(SceneChooseNear());
   if (SceneOptions.drawWholeRoom)
     SceneWalkRef(SceneRef{SceneFile.nodes, nullptr});
@@ -117,7 +121,8 @@ void SceneWalkRef(const SceneRef& ref) {
   if (!ref.node) return;
   const SceneNode& node = *ref.node;
   if (node.kind == kSceneNodeTable) return SceneDrawTableNode(node);
-  if (node.kind == kSceneNodeRailsAndBalls || node.axis > 9) {
+  if (node.kind == kSceneNodeRailsAndBalls) return SceneDrawRailsAndBalls();
+  if (node.axis > 9) {
     SceneWalkRef(node.childA);
     SceneWalkRef(node.childB);
     return;

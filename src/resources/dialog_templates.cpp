@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "ui/dlg_small.h"
+
 namespace {
 
 using K = DlgKind;
@@ -381,6 +383,56 @@ void AddCallShot(std::vector<DlgTemplate>& all) {
   all.push_back(CallShot(365, "Pick Your Pocket", {}, pocket));
 }
 
+// The movie controls and the small dialogs of the menus.
+void AddVideoAndSmallDialogs(std::vector<DlgTemplate>& all) {
+  all.push_back({299, "Video Controller", 226, 40,
+                 {{1160, K::Button, "Play", 7, 7, 32, 14},
+                  {1161, K::Button, "<<", 43, 7, 32, 14},
+                  {1162, K::Button, ">>", 79, 7, 32, 14},
+                  {1163, K::Button, "Pause", 115, 7, 32, 14},
+                  {1164, K::Button, "Stop", 151, 7, 32, 14},
+                  {1165, K::Button, "Try Shot", 187, 7, 32, 14, kDlgDisabled}}});
+  all.push_back({103, "About Zandrel 2", 200, 92,
+                 {{1038, K::Static, "", 40, 7, 153, 10, kDlgNoPrefix},
+                  {1040, K::Static, "", 40, 19, 153, 10, kDlgNoPrefix},
+                  {1042, K::Static, "", 40, 31, 153, 10, kDlgNoPrefix},
+                  {1041, K::Static, "", 40, 43, 153, 10, kDlgNoPrefix},
+                  {1043, K::Static, "A game of pocket billiards.", 40, 55, 153, 10},
+                  {kOk, K::Button, "OK", 75, 71, 50, 14, kDlgDefault}}});
+  all.push_back({163, "CD Audio", 120, 44,
+                 {{1039, K::Button, "Play", 7, 7, 32, 14},
+                  {1044, K::Button, "<<", 44, 7, 32, 14},
+                  {1041, K::Button, ">>", 81, 7, 32, 14},
+                  {1043, K::Button, "Pause", 7, 24, 32, 14},
+                  {1040, K::Button, "Stop", 44, 24, 32, 14},
+                  {1042, K::Button, "Eject", 81, 24, 32, 14}}});
+  all.push_back({145, "Select Opponent", 180, 130,
+                 {{1178, K::ListBox, "", 7, 7, 166, 96},
+                  {kOk, K::Button, "OK", 67, 109, 50, 14, kDlgDefault},
+                  {kCancel, K::Button, "Cancel", 123, 109, 50, 14}}});
+  DlgTemplate stats{160, "Video Statistics", 230, 118, {}};
+  int16_t y = 7;
+  for (const auto& [id, label] : std::vector<std::pair<int32_t, const char*>>{
+           {1046, "Video Mode:"}, {1045, "Resolution:"}, {1049, "Color Bit Depth:"}, {1044, "Buffering:"},
+           {1047, "Buffer Memory:"}, {1050, "3D Hardware"}, {1043, "Frame Rate (Last):"}}) {
+    stats.controls.push_back({-1, K::Static, label, 7, y, 70, 10});
+    stats.controls.push_back({id, K::Static, "", 80, y, 143, 10, kDlgNoPrefix});
+    y = static_cast<int16_t>(y + 12);
+  }
+  stats.controls.push_back({kOk, K::Button, "OK", 90, 97, 50, 14, kDlgDefault});
+  all.push_back(std::move(stats));
+  static const char* const kBallNames[] = {"One",    "Two",    "Three",    "Four",     "Five",
+                                           "Six",    "Seven",  "Eight",    "Nine",     "Ten",
+                                           "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen"};
+  DlgTemplate balls{131, "Spot/Pocket Balls", 200, 130, {}};
+  for (int i = 0; i < 15; ++i)
+    balls.controls.push_back({kDlgBallBoxes[static_cast<size_t>(i) + 1], K::CheckBox, std::string(kBallNames[i]) + " Ball",
+                              static_cast<int16_t>(7 + (i / 8) * 95), static_cast<int16_t>(7 + (i % 8) * 12), 90, 10});
+  balls.controls.push_back({kOk, K::Button, "OK", 87, 109, 50, 14, kDlgDefault});
+  balls.controls.push_back({kCancel, K::Button, "Cancel", 143, 109, 50, 14});
+  all.push_back(std::move(balls));
+}
+
 const std::map<uint16_t, DlgTemplate>& Templates() {
   static const std::map<uint16_t, DlgTemplate> templates = [] {
     std::vector<DlgTemplate> all;
@@ -394,6 +446,7 @@ const std::map<uint16_t, DlgTemplate>& Templates() {
     AddStatistics(all);
     AddKeyRemapper(all);
     AddCallShot(all);
+    AddVideoAndSmallDialogs(all);
     std::map<uint16_t, DlgTemplate> byId;
     for (DlgTemplate& t : all) byId.emplace(t.id, std::move(t));
     return byId;

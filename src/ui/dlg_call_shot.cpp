@@ -50,8 +50,8 @@ void Click(DlgWindow* dialog, int32_t x, int32_t y) {
     const bool parked = DlgCallShotSync(true);
     const DlgRect r = ViewRect(dialog);
     const int32_t hit = c.hitTest(x, y, r.w, r.h);
-    if (hit >= 16) c.pocket = hit - 16;
-    else if (hit >= 1 && !c.ballFixed) c.ball = hit;
+    if (hit >= 16 && hit <= 21) c.pocket = hit - 16;
+    else if (hit >= 1 && hit <= 15 && !c.ballFixed) c.ball = hit;
     if (c.pocketOnly) {
       c.ball = -1;
       if (c.pocket != 2 && c.pocket != 3) c.pocket = -1;

@@ -5,7 +5,9 @@
 #include "ui/dlg_game_setup.h"
 #include "ui/dlg_keymap.h"
 #include "ui/dlg_logon.h"
+#include "ui/dlg_opponent.h"
 #include "ui/dlg_prefs.h"
+#include "ui/dlg_small.h"
 #include "ui/dlg_stats.h"
 
 DlgProcedure DlgProcedureFor(uint16_t templateId) {
@@ -23,6 +25,11 @@ DlgProcedure DlgProcedureFor(uint16_t templateId) {
     case 179: return DlgModifyKeyMapProc;
     case 180: return DlgKeyMapErrorProc;
     case 202: case 212: case 215: case 292: case 365: return DlgCallShotProc;
+    case 103: return DlgAboutProc;
+    case 145: return DlgSelectOpponentProc;
+    case 131: return DlgSpotPocketBallsProc;
+    case 160: return DlgVideoStatsProc;
+    case 163: return DlgCDAudioProc;
     default: return DlgAcknowledgeProc;
   }
 }

@@ -26,6 +26,7 @@ class GameThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetShellWorld();
+    PlayControlReset();
     GameLoopReset();
     GameStartReset();
     InputFeedReset();

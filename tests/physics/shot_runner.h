@@ -14,6 +14,7 @@
 #include "referee/match_state.h"
 #include "physics/table_geometry.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -47,6 +48,18 @@ inline void ShotPlace(const std::vector<ShotBall>& balls) {
     BallClassifyMotion(f);
   }
   PhysResetPredictions();
+}
+
+// A full rack: the apex on the foot spot, rows toward the foot cushion, balls a hair apart; the cue ball on the
+// head spot with the given velocity and spin.
+inline std::vector<ShotBall> ShotRack(Vec3 cueVelocity = {}, Vec3 cueSpin = {}) {
+  std::vector<ShotBall> balls = {{0, 0.0, -22.21875, cueVelocity, cueSpin}};
+  const double gap = 2.0005, row = gap * std::sqrt(3.0) / 2.0;
+  int ball = 1;
+  for (int r = 0; r < 5; ++r) {
+    for (int k = 0; k <= r; ++k) balls.push_back({ball++, (k - r * 0.5) * gap, 22.21875 + r * row, {}, {}});
+  }
+  return balls;
 }
 
 // A fresh physics on the standard table.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -146,7 +147,94 @@ std::string RunChecked(SoakFigures& figures, double slack) {
   if (flew) ++figures.flights;
   return fault;
 }
+// FNV-1a over the exact bits of every keyframe of a shot and of the balls it leaves on the table.
+class ShotDigest {
+ public:
+  void Add(uint64_t word) {
+    for (int k = 0; k < 8; ++k) {
+      hash_ = (hash_ ^ ((word >> (8 * k)) & 0xff)) * 0x100000001b3ull;
+    }
+  }
+  void Add(double x) { Add(std::bit_cast<uint64_t>(x)); }
+  void Add(const Vec3& v) {
+    Add(v.x);
+    Add(v.y);
+    Add(v.z);
+  }
+  void Add(const Quat& q) {
+    Add(q.w);
+    Add(q.x);
+    Add(q.y);
+    Add(q.z);
+  }
+  void Add(const BallFrame& f) {
+    Add(static_cast<uint64_t>(f.state));
+    Add(f.pos);
+    Add(f.dir);
+    Add(f.speed);
+    Add(f.spinAxis);
+    Add(f.spinRate);
+    Add(f.orient);
+  }
+  // Runs the shot set up to its end.
+  void AddShot() {
+    const ShotResult r = ShotRun(20000, [&](const BallFrame* before, const BallFrame* after) {
+      Add(PhysSim.simTime);
+      for (uint32_t e = 0; e < PhysEvents.count; ++e) Add(static_cast<uint64_t>(PhysEvents.entries[e]));
+      for (int b = 0; b < kBallCount; ++b) {
+        Add(before[b]);
+        Add(after[b]);
+      }
+    });
+    Add(static_cast<uint64_t>(r.steps));
+    for (const TableBall& b : TableBalls) {
+      Add(static_cast<uint64_t>(b.state));
+      Add(b.pos);
+      Add(b.orient);
+    }
+  }
+  uint64_t hash() const { return hash_; }
+
+ private:
+  uint64_t hash_ = 0xcbf29ce484222325ull;
+};
 }  // namespace
+
+// Optimising the physics must not change a single bit of any result: the digests were recorded before.
+TEST(ShotDigest, KeyframesAreBitForBitAsRecorded) {
+  PhysSound.mute = true;
+  PhysMotion.skipOrientation = false;
+  ShotDigest fixed;
+  ShotSetUp(ShotRack({0, 0, 400}));
+  fixed.AddShot();
+  ShotSetUp({});
+  ShotStrike(ShotRack(), ShotStroke(0.0, 1.0, 400.0, 0.0, -0.2));
+  fixed.AddShot();
+  ShotSetUp({});
+  ShotStrike({{0, 0.0, -20.0, {}, {}}, {1, 0.0, -14.0, {}, {}}, {2, 0.5, 5.0, {}, {}}},
+             ShotStroke(0.0, 1.0, 350.0, 0.0, -0.1, 0.5));
+  fixed.AddShot();
+  ShotSetUp({{0, 3.0, -20.0, {-15.5, 0, 78.5}, {}}, {1, -2.3, 5.7, {}, {}}, {2, 7.9, 17.2, {}, {}}});
+  fixed.AddShot();
+  ShotDigest shots, strokes;
+  for (int shot = 0; shot < 300; ++shot) {
+    std::mt19937_64 rng = ShotRandom(20261220, shot);
+    ShotSetUp({});
+    RandomTable(rng);
+    ShotPlace(RandomShot(rng));
+    shots.AddShot();
+    rng = ShotRandom(20261221, shot);
+    ShotSetUp({});
+    RandomTable(rng);
+    const std::vector<ShotBall> balls = RandomShot(rng, true);
+    ShotStrike(balls, RandomStroke(rng));
+    strokes.AddShot();
+  }
+  PhysSound.mute = false;
+  EXPECT_EQ(fixed.hash(), 0xdf22ffeed940957cull);
+  EXPECT_EQ(shots.hash(), 0xe59d05343b615723ull);
+  EXPECT_EQ(strokes.hash(), 0xcaf333791c59d2cbull);
+}
 
 TEST(Soak, RandomShotsEndSoundly) {
   const int first = EnvCount("ZANDREL_SOAK_FIRST", 0), shots = std::max(1, EnvCount("ZANDREL_SOAK_SHOTS", 2000));

@@ -4,6 +4,7 @@
 #include "display/dd_setup.h"
 #include "display/palette.h"
 #include "reference_raster.h"
+#include "render/rail_order.h"
 #include "render/clipper.h"
 #include "render/scene_options.h"
 #include "render/scene_post_load.h"
@@ -108,6 +109,27 @@ TEST_F(SceneWalkTest, OutcodesAndFixedPointProjection) {
   EXPECT_EQ(out[6].sy, static_cast<int32_t>(std::trunc((2.0f * ViewState.scaleY * w + ViewState.centreY) * 65536.0f)));
 }
 
+TEST_F(SceneWalkTest, CushionsFarthestFirstAndTheOnesTheCameraIsBeyondLast) {
+  struct Case {
+    Vec3 camera;
+    std::array<int, 6> order;
+  };
+  const Case cases[] = {
+      {{0, -20, -80}, {4, 3, 5, 1, 2, 0}},   // beyond the -z end: that cushion last
+      {{40, -20, 0}, {1, 3, 0, 4, 2, 5}},    // beyond the +x side: both its halves last
+      {{-10, -30, 10}, {0, 2, 4, 1, 5, 3}},  // over the table: farthest first, ties in record order
+  };
+  RndDriver.entry = {};
+  for (const Case& c : cases) {
+    ViewState.position = c.camera;
+    SceneUpdateRailDistances();
+    SceneDrawRailsAndBalls();
+    std::array<int, 6> order{};
+    for (int i = 0; i < 6; ++i) order[i] = static_cast<int>(RailOrder.order[i] - TableGeometry.cushions.data());
+    EXPECT_EQ(order, c.order) << c.camera.x << " " << c.camera.z;
+  }
+}
+
 TEST_F(SceneWalkTest, BackgroundOffDrawsOnlyTheTable) {
   SceneOptions.shadedTable = false;
   SceneOptions.drawWholeRoom = false;
@@ -128,10 +150,10 @@ struct View {
 
 TEST_F(SceneWalkTest, RoomAndTableFromFixedCameras) {
   const View views[] = {
-      {"play", {0, -16, -74}, {0, 1, -4}, 0xfc5604a69bb532ccull, 0x75a320b7f0b4f99dull},
-      {"overhead", {0, -96, -0.01}, {0, 0, 0}, 0x0bbb234bc2724a3dull, 0x55c091f05f01e5b0ull},
-      {"low_rail", {25.6, -1.6, -50}, {-4, 0.5, 18}, 0xd15c8798261d17f6ull, 0x92b1ca96585fbd73ull},
-      {"room_corner", {110, -70, 112}, {0, 0, 0}, 0x78bef87e483be6bcull, 0x1cb536ed67c89960ull},
+      {"play", {0, -16, -74}, {0, 1, -4}, 0xfc5604a69bb532ccull, 0xe9411e30fd48fbfdull},
+      {"overhead", {0, -96, -0.01}, {0, 0, 0}, 0x0bbb234bc2724a3dull, 0xdc53872e21e00a7cull},
+      {"low_rail", {25.6, -1.6, -50}, {-4, 0.5, 18}, 0xd15c8798261d17f6ull, 0xa12078dfc19c0246ull},
+      {"room_corner", {110, -70, 112}, {0, 0, 0}, 0x78bef87e483be6bcull, 0xa3024623e68f9d4full},
   };
   SceneOptions.drawWholeRoom = true;
   for (bool shaded : {false, true}) {
@@ -154,8 +176,8 @@ TEST_F(SceneWalkTest, TexturedRoom) {
       Draw({36, -34, -86}, {0, 2, -4}, 400, 300, std::filesystem::path(ZANDREL_DATA_DIR) / "backroom_16.scn");
   EXPECT_EQ(ViewState.texturedDraw, 1);
   const uint64_t sum = frame.Checksum();
-  EXPECT_EQ(sum, 0xf3ac9b17a3cd4500ull) << std::hex << sum;
-  if (sum != 0xf3ac9b17a3cd4500ull) frame.Write("walk_textured");
+  EXPECT_EQ(sum, 0x5592b28375b97d85ull) << std::hex << sum;
+  if (sum != 0x5592b28375b97d85ull) frame.Write("walk_textured");
 }
 
 }  // namespace

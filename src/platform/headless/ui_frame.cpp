@@ -12,7 +12,10 @@ bool UiFrameOpen(UiMessageSink sink, UiPopupHandler onPopup) {
 }
 void UiFrameClose() { UiFrame = UiFrameState{}; }
 void UiFrameFinish() {}
-void UiSetUserHasInput(bool on) { UiFrame.userHasInput = on; }
+void UiSetUserHasInput(bool on, bool modal) {
+  UiFrame.userHasInput = on;
+  UiFrame.modal = modal;
+}
 void UiSetCursorHidden(bool hidden) { UiFrame.cursorHidden = hidden; }
 void UiSetFullScreenMenu(bool fullScreen) { UiFrame.fullScreenMenu = fullScreen; }
 std::string UiTakeDroppedPath() { return std::exchange(UiFrame.droppedPath, std::string()); }

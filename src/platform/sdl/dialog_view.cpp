@@ -201,6 +201,10 @@ void DrawDialog(DlgWindow* dialog, bool top, int index) {
 
 void DlgViewDraw() {
   const auto& open = DlgRuntime.open;
+  // Modeless dialogs take the keyboard while no modal one is up.
+  for (size_t i = 0; i < DlgRuntime.modeless.size(); ++i)
+    if (DlgRuntime.modeless[i]->alive)
+      DrawDialog(DlgRuntime.modeless[i].get(), open.empty(), 1000 + static_cast<int>(i));
   if (open.empty()) return;
   // The game view and the menus behind a modal dialog take no input.
   const ImGuiIO& io = ImGui::GetIO();

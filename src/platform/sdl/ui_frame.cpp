@@ -234,6 +234,7 @@ void DrawMenuBar() {
   WindowHostSetTopInset(UiFrame.fullScreenMenu ? 0 : static_cast<int>(ImGui::GetWindowHeight()));
   const auto& bar = menus[kMenuBar].items;
   int open = -1;
+  if (UiFrame.modal) ImGui::BeginDisabled();
   for (size_t i = 0; i < bar.size(); ++i) {
     const MenuItem& item = bar[i];
     if (item.submenu == kMenuNone) continue;
@@ -241,7 +242,7 @@ void DrawMenuBar() {
     const std::string label = Label(item.text, &mnemonic);
     ImGui::PushID(static_cast<int>(i));
     // Alt with a popup's letter opens it while the UI holds control.
-    if (UiFrame.userHasInput && Ui.mnemonicWithAlt && mnemonic == Ui.mnemonic && Ui.openPopup < 0)
+    if (UiFrame.userHasInput && !UiFrame.modal && Ui.mnemonicWithAlt && mnemonic == Ui.mnemonic && Ui.openPopup < 0)
       ImGui::OpenPopup(label.c_str());
     if (ImGui::BeginMenu(label.c_str(), !item.greyed)) {
       open = static_cast<int>(i);
@@ -251,6 +252,7 @@ void DrawMenuBar() {
     }
     ImGui::PopID();
   }
+  if (UiFrame.modal) ImGui::EndDisabled();
   if ((Ui.openPopup >= 0) != (open >= 0)) Post(open >= 0 ? WM_ENTERMENULOOP : WM_EXITMENULOOP, 0, 0);
   Ui.openPopup = open;
   ImGui::EndMainMenuBar();
@@ -332,7 +334,10 @@ void UiFrameFinish() {
   if (Ui.open) DlgViewDeliver();
 }
 
-void UiSetUserHasInput(bool on) { UiFrame.userHasInput = on; }
+void UiSetUserHasInput(bool on, bool modal) {
+  UiFrame.userHasInput = on;
+  UiFrame.modal = modal;
+}
 
 void UiSetCursorHidden(bool hidden) {
   if (UiFrame.cursorHidden == hidden) return;
