@@ -15,6 +15,7 @@
 #include "play/camera_moves.h"
 #include "referee/match_state.h"
 #include "render/ball_pixels.h"
+#include "render/balls.h"
 #include "render/cue_mesh.h"
 #include "render/cue_model.h"
 #include "render/frame.h"
@@ -96,7 +97,7 @@ int32_t LinkSceneLoad(const char* path) {
 }
 void LinkSceneRenderFrame() { SceneRenderFrame(); }
 void LinkSceneRepaintFrame() { SceneRepaintFrame(); }
-void LinkSceneSetDrawBallMode(int) {}
+void LinkSceneSetDrawBallMode(int perPixel) { SceneSetDrawBallMode(perPixel); }
 void LinkSceneSetTableColour() { SceneSetTableColour(); }
 void LinkSceneApplyTableOption() { SceneApplyTableOption(static_cast<int32_t>(Prefs.tableChoice)); }
 void LinkSceneBuildShadeRamps() { SceneBuildShadeRamps(); }

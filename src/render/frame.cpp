@@ -10,6 +10,7 @@
 #include "referee/match_state.h"
 #include "render/ball_pixels.h"
 #include "render/draw_list.h"
+#include "render/render_objects.h"
 #include "render/renderer_calls.h"
 #include "render/scene_file.h"
 #include "render/scene_options.h"
@@ -31,6 +32,14 @@ void Run(const Fn& step, Args... args) {
   if (step) step(args...);
 }
 
+// The cue placed and the balls and the cue sorted for this frame.
+void PrepareMovingParts() {
+  const bool cueShown = PlayControl.cueVisible != 0;
+  if (cueShown) SceneCuePlace();
+  SceneCollectRenderObjects(cueShown);
+  SceneSortRenderObjects();
+}
+
 void ReplaySegment() {
   if (SceneFrame.readPos) SceneFrame.readPos = DrawListPlay(SceneFrame.readPos);
 }
@@ -43,8 +52,7 @@ bool BeginFrame(bool& swapped) {
   DrawListRecordOn();
   DrawListSetWritePtr(DrawListFrameList());
   SceneFrame.readPos = DrawListFrameList();
-  if (PlayControl.cueVisible) Run(SceneFrame.parts.placeCue);
-  Run(SceneFrame.parts.prepare);
+  PrepareMovingParts();
   if (!SceneFrame.fullRedraw) DrawListRecordOff();
   if (!GfxGetSurface(1, 1)) {
     DrawListRecordOff();  // nothing of this frame is kept
@@ -234,8 +242,7 @@ void SceneRenderCallShotView(const GfxRect& rect, const DDPoint& position, int h
   DrawListRecordOn();
   DrawListSetWritePtr(DrawListFrameList());
   SceneFrame.readPos = DrawListFrameList();
-  if (PlayControl.cueVisible) Run(SceneFrame.parts.placeCue);
-  Run(SceneFrame.parts.prepare);
+  PrepareMovingParts();
   DrawBallSetCamera();
   SceneDrawFull();
   DrawListRecordOff();

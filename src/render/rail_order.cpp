@@ -1,6 +1,7 @@
 #include "render/rail_order.h"
 
 #include "render/clipper.h"
+#include "render/render_objects.h"
 #include "render/renderer_calls.h"
 #include "render/scene_options.h"
 #include "render/scene_post_load.h"
@@ -51,6 +52,7 @@ void SceneDrawRailsAndBalls() {
     }
   for (const TableCushion* cushion : order)
     if (cushion->sceneObject) SceneDrawRailObject(*static_cast<const SceneObject*>(cushion->sceneObject));
+  SceneDrawRenderObjects();
 }
 
 void SceneDrawRailObject(const SceneObject& object) {

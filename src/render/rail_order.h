@@ -16,6 +16,6 @@ inline constexpr uint8_t kRailCameraBeyond = 1;  // the camera is beyond this cu
 
 // Sort distances and the camera-beyond flags, when the scene changed or the camera moved.
 void SceneUpdateRailDistances();
-// The cushions, the ones the camera is not beyond first, each group farthest first.
+// The cushions, the ones the camera is not beyond first, each group farthest first; then the balls and the cue.
 void SceneDrawRailsAndBalls();
 void SceneDrawRailObject(const SceneObject& object);

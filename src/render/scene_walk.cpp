@@ -2,7 +2,9 @@
 
 #include "display/palette.h"
 #include "render/clipper.h"
+#include "render/cue_mesh.h"
 #include "render/rail_order.h"
+#include "render/render_objects.h"
 #include "render/renderer_calls.h"
 #include "render/scene_options.h"
 #include "render/shaded_spans.h"
@@ -121,7 +123,7 @@ void SceneWalkRef(const SceneRef& ref) {
   if (!ref.node) return;
   const SceneNode& node = *ref.node;
   if (node.kind == kSceneNodeTable) return SceneDrawTableNode(node);
-  if (node.kind == kSceneNodeRailsAndBalls) return SceneDrawRailsAndBalls();
+  if (node.kind == kSceneNodeRailsAndBalls) return SceneDrawBallsNode(SceneDrawRailsAndBalls, RenderObjects.cueShown, 0);
   if (node.axis > 9) {
     SceneWalkRef(node.childA);
     SceneWalkRef(node.childB);

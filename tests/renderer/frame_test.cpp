@@ -10,12 +10,18 @@
 #include "physics/balls.h"
 #include "play/play_control.h"
 #include "recording_renderer.h"
+#include "referee/match_state.h"
+#include "referee/racks.h"
+#include "render/balls.h"
 #include "render/clipper.h"
+#include "render/cue_model.h"
 #include "render/cue_mesh.h"
 #include "render/draw_list.h"
 #include "render/scene_options.h"
 #include "render/scene_file.h"
 #include "render/scene_post_load.h"
+#include "render/rail_order.h"
+#include "render/render_objects.h"
 #include "render/view.h"
 
 namespace {
@@ -258,6 +264,7 @@ TEST_F(Frames, HitTestFindsBallsAndPockets) {
 // The generated room from the play camera behind the head string: walked once, then replayed.
 TEST_F(Frames, TheGeneratedRoomReplaysAsItWasDrawn) {
   SceneFrame.parts.drawTree = SceneDrawTree;
+  SceneFrame.parts.railsAndBalls = SceneDrawRailsAndBalls;
   for (const auto& [depth, file] : {std::pair{8u, "backroom_8.scn"}, std::pair{16u, "backroom_16.scn"}}) {
     Start(depth);
     ASSERT_EQ(SceneReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / file, depth), kSceneOk) << file;
@@ -278,6 +285,86 @@ TEST_F(Frames, TheGeneratedRoomReplaysAsItWasDrawn) {
     EXPECT_EQ(Picture().bytes, full.bytes) << depth;
     EXPECT_GT(RendererCalls.polygons, 40u);
   }
+}
+
+// The generated room from the play camera, racked for 8-ball with the cue behind the cue ball, then in the middle
+// of a shot with the balls turned: the balls are discs of their colours with their marks, the cue is drawn over
+// the cloth behind the cue ball, and a replay draws the frame the walk drew.
+TEST_F(Frames, TheTableFromThePlayCameraShowsTheBallsAndTheCue) {
+  SceneFrame.parts.drawTree = SceneDrawTree;
+  SceneFrame.parts.railsAndBalls = SceneDrawRailsAndBalls;
+  SceneFrame.parts.ballShadow = {};
+  SceneInitBallMeshA();
+  SceneInitBallMeshB();
+  SceneBallMeshNormalsA();
+  SceneBallMeshNormalsB();
+  SceneBuildStripeBand();
+  SceneStripeBandNormals();
+  SceneSetDrawBallMode(0);
+  const auto project = [](const Vec3& world) {
+    ViewState.relPoint = VecSub(world, ViewState.position);
+    Vec3 c;
+    ViewTransformPoint(c);
+    return ViewProjectToPixel(c);
+  };
+  for (const auto& [depth, file] : {std::pair{8u, "backroom_8.scn"}, std::pair{16u, "backroom_16.scn"}}) {
+    Start(depth);
+    ASSERT_EQ(SceneReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / file, depth), kSceneOk) << file;
+    ScenePostLoadPasses();
+    RndCallSetPrimaryPalette(ColorLookup);
+    SceneLoadCueModel();
+    ViewState.focal = Gfx.viewRect.width * 0.5 / std::tan(0.55);
+    RefRackForGameType(kRefEightBall);
+    TableBalls[0].pos = {0, 0, -22};
+    TableBalls[0].state = kBallStopped;
+    CueState& cue = RefMatch.game.aim.cue;
+    cue = CueState{};
+    cue.aimDir = {0, 0, -1};
+    cue.elevation = 0.12;
+    Camera({0, -14, -62}, {0, 0, 10});
+    const auto frame = [&](bool cueShown) {
+      PlayControl.cueVisible = cueShown ? 1 : 0;
+      SceneWalk.sceneChanged = 1;
+      Paint(BackBuffer, 0);
+      SceneFrame.fullRedraw = true;
+      SceneRenderFrame();
+      GoldenFrame f = Picture();
+      const auto* rgb = reinterpret_cast<const uint8_t*>(GamePalette.data());
+      f.palette.assign(rgb, rgb + 768);
+      return f;
+    };
+    const GoldenFrame bare = frame(false);
+    const GoldenFrame racked = frame(true);
+    racked.Write("racked_" + std::to_string(depth));
+    EXPECT_EQ(RenderObjects.balls.size(), 16u);
+    // The one ball's body beside its white circle, in the full shade of its ramp.
+    const ViewPixel one = project(TableBalls[1].pos);
+    const double r = Gfx.viewRect.width * 0.5 / std::tan(0.55) / 84.0;
+    EXPECT_EQ(racked.At(static_cast<uint32_t>(one.x + 0.8 * r), static_cast<uint32_t>(one.y)),
+              ColorLookup[TableBalls[1].colourIndex + 15u] & (depth > 8 ? 0xFFFF : 0xFF));
+    // The cue over the cloth between the camera and the cue ball, and nothing of it in the bare frame.
+    const ViewPixel shaft = project({0, -1.5, -30});
+    const auto sx = static_cast<uint32_t>(shaft.x), sy = static_cast<uint32_t>(shaft.y);
+    EXPECT_NE(racked.At(sx, sy), bare.At(sx, sy));
+    EXPECT_EQ(racked.At(0, racked.height - 1), bare.At(0, bare.height - 1));
+
+    // Mid-shot: the rack broken, the balls rolled and turned, one in the side pocket's mouth.
+    for (int b = 1; b < 16; ++b) {
+      TableBall& ball = TableBalls[b];
+      ball.pos = {-18.0 + 2.6 * b, 0, -30.0 + 5.0 * ((b * 7) % 13)};
+      const double a = 0.4 * b;
+      ball.orient = {std::cos(a), std::sin(a) * 0.6, std::sin(a) * 0.8, 0};
+    }
+    TableBalls[5].pos = {23.0, 0, 0};
+    TableBalls[0].pos = {-4, 0, -10};
+    cue.aimDir = {0.3, 0, -0.95};
+    const GoldenFrame mid = frame(true);
+    mid.Write("mid_shot_" + std::to_string(depth));
+    Paint(BackBuffer, 0);
+    SceneRenderFrame();
+    EXPECT_EQ(Picture().bytes, mid.bytes) << depth;
+  }
+  PlayControl.cueVisible = 0;
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ TEST_F(CallLayer, BufferSetupRectAddressesTheViewportOrigin) {
   for (const auto& c : cases) {
     Recorder.calls.clear();
     ViewState.bitDepth = c.depth;
+    FramePrims.clearMethod = 0;
     RndBufferSetupRect(surface, 100, 7, 3, 20, 10);
     ASSERT_EQ(Recorder.calls.size(), 1u);
     const auto base = static_cast<int64_t>(reinterpret_cast<intptr_t>(surface));
