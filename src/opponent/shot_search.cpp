@@ -4,9 +4,12 @@
 #include "display/hud_texts.h"
 #include "opponent/acceptance.h"
 #include "opponent/candidates.h"
+#include "opponent/rule_hooks.h"
 #include "opponent/save_stack.h"
+#include "opponent/speed_rules.h"
 #include "opponent/trial.h"
 #include "physics/trace.h"
+#include "play/cue_pose.h"
 #include "referee/match_state.h"
 
 #include <algorithm>
@@ -44,32 +47,61 @@ void StartPass() {
   }
 }
 
-// The placeholder kinds score a fixed token; the set-up, aim solvers and scoring hooks of the other kinds are not
-// part of this system yet, so they score nothing.
-void EvaluateCandidate() {
-  COSearchState& s = COSearch;
-  s.score = 0.0;
-  s.tie = 1000.0;
-  if (s.current.kind == 0 || s.current.kind == 1) {
-    COTrialOutcome.pocketedMask = 0;
-    s.score = s.current.kind == 0 ? 0.000001 : 0.000002;
+constexpr double kDegree = 0.017453292;
+
+// The margin added to an elevation that had to be raised to clear the table, so that the aim stands next time.
+double ElevationMargin(double e) {
+  if (e > 30.0 * kDegree) return 2.0 * kDegree;
+  if (e > 10.0 * kDegree) return 1.0 * kDegree;
+  if (e > 5.0 * kDegree) return 0.3 * kDegree;
+  return 0.0;
+}
+
+// The stroke's elevation raised to clear the computer's ball table and the scene, the cue reaching 20 further.
+void RaiseToClear(COShotParams& p) {
+  for (int b = 0; b < kBallCount; ++b) {
+    const COVec& v = COBallTable[b];
+    CueModule.mirrorBalls[b] = v[0] == kCOOffTable ? Vec3{kCueNoBall, 0.0, 0.0} : Vec3{v[0], 0.0, v[1]};
   }
+  CuePose pose;
+  pose.elevation = p.elevation;
+  pose.aimX = p.aimX;
+  pose.aimZ = p.aimZ;
+  pose.englishSide = p.englishSide;
+  pose.englishVertical = p.englishVertical;
+  CueMinElevation(pose, 20.0, true);
+  p.elevation = pose.elevation;
+}
+
+// Up to five aims, each raised to clear the table with a margin until the raise changes nothing.
+bool Aim(COShotCandidate& candidate) {
+  COShotParams& p = COSearch.params;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (!COAimSolve(candidate, p)) return false;
+    const double before = p.elevation;
+    RaiseToClear(p);
+    if (p.elevation == before) return true;
+    p.elevation += ElevationMargin(p.elevation);
+  }
+  return false;
 }
 
 void TryCandidate() {
   COSearchState& s = COSearch;
   HudAnimateComputer();
   s.current = s.candidates[s.next];
+  ++s.next;
+  if (COSetupAndValidate(s.current)) return;
   const int n = COVariationCount(s.current);
   const double elevation = s.params.elevation;
   for (int i = 0; i < n; ++i) {
-    EvaluateCandidate();
+    if (!Aim(s.current)) continue;
+    COEvaluateCandidate();
     if (s.score > s.bestScore || (s.score == s.bestScore && s.tie < s.bestTie)) COKeepBest(s.score, s.tie);
     s.params.speed += s.params.speedStep;
     s.params.speedStep += s.params.stepIncrement;
     s.params.elevation = elevation;
   }
-  ++s.next;
 }
 
 void EndOfStep(uint32_t& state) {
@@ -106,6 +138,66 @@ void FinishSearch(uint32_t& state) {
   state = kCOSearchDone;
 }
 }  // namespace
+
+void COEvaluateCandidate() {
+  COSearchState& s = COSearch;
+  const int kind = s.current.kind;
+  if (kind == 0 || kind == 1) {
+    COScoreNoShot(kind);
+    return;
+  }
+  COStackPush(COBallTable);
+  const uint32_t target = CORules.targetBall;
+  COBeginOutcome();
+  COSimulateCandidate();
+  s.score = 0.0;
+  s.tie = 1000.0;
+  const int r = COLegalTargetTest();
+  if (r == -1) {
+    if (kind == 19 || kind == 20) COScoreSafety();
+  } else if (!(COTrialOutcome.plannedBallMade && COTrialOutcome.pocketingSpeed <= 10.0)) {
+    // The game types' scoring hooks add nothing in this system.
+    CORules.legality = static_cast<int8_t>(r);
+  }
+  COStackPop(COBallTable);
+  CORules.targetBall = target;
+}
+
+void COSetupShot(const COShotCandidate& c) {
+  COShotParams& p = COSearch.params;
+  p.cueBallX = c.pointX;
+  p.cueBallZ = c.pointZ;
+  p.elevation = c.elevation;
+  p.englishVertical = c.englishVertical;
+  p.aimX = c.aimX;
+  p.aimZ = c.aimZ;
+  // The side English is mirrored when the ball must leave on the other side of the aim line.
+  const bool mirrored = !(c.kind >= 2 && c.kind <= 4) && c.targetX * c.aimZ > c.targetZ * c.aimX;
+  p.englishSide = mirrored ? -c.englishSide : c.englishSide;
+  RaiseToClear(p);
+  p.elevation += ElevationMargin(p.elevation);
+}
+
+int COSetupAndValidate(const COShotCandidate& c) {
+  COSetupShot(c);
+  COSpeedRule(c);
+  const COShotParams& p = COSearch.params;
+  const double tip = p.englishSide * p.englishSide + p.englishVertical * p.englishVertical;
+  return !(p.speed <= 450.0) || !(tip < 1.0);
+}
+
+int COAimSolve(COShotCandidate& candidate, COShotParams&) {
+  switch (candidate.kind) {
+    case 0:
+    case 1:
+    case 13:
+    case 19:
+    case 20:
+      return 1;  // the planned aim stands
+    default:
+      return 0;
+  }
+}
 
 bool COAddCandidate(const COShotCandidate& candidate) {
   if (COSearch.candidates.size() >= kCOMaxCandidates) {

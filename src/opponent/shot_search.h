@@ -82,6 +82,17 @@ extern COSearchState COSearch;
 // One step of the search on the state word: the init, one pass start or one candidate, or the finish. 1 once the
 // state word is kCOSearchDone, else 0.
 int COSearchStep(uint32_t& state);
+// Scores the current candidate with the stroke being tried: a trial from the ball table (left as it was), then the
+// rule tests; sets COSearch.score and tie.
+void COEvaluateCandidate();
+// The stroke from the candidate: its point, planned aim, English (the side mirrored to the target's side of the aim
+// line) and elevation raised to clear the table.
+void COSetupShot(const COShotCandidate& candidate);
+// COSetupShot and the kind's speed rule, then 1 (refused) for a speed above 450 or English off the cue tip, else 0.
+int COSetupAndValidate(const COShotCandidate& candidate);
+// Aims the stroke for the candidate's kind; 0 when it cannot. Only the kinds whose planned aim stands are aimed in
+// this system; the solvers of the other kinds are not built, so they fail.
+int COAimSolve(COShotCandidate& candidate, COShotParams& params);
 // Copies a score and tie value, the stroke being tried and the current candidate into the best slots.
 void COKeepBest(double score, double tie);
 // The candidate's number of variations: halved under ball in hand (stored back); for kinds 5-10 and 16-18 with

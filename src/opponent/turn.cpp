@@ -2,6 +2,7 @@
 
 #include "opponent/pocket_windows.h"
 #include "opponent/roster.h"
+#include "opponent/rule_hooks.h"
 #include "opponent/save_stack.h"
 #include "opponent/shot_search.h"
 #include "physics/motion.h"
@@ -38,6 +39,7 @@ int Begin(int result) {
   COPushPhysState();
   COThinking.realTableDepth = COStack.records.size();
   COStackPush(TableBalls);
+  CORuleSetup();
   COSearch.best.kind = kCONoKind;
   const RefGameState& g = RefMatch.game;
   if (RefMatch.gameType == kRefRotation && g.message == kRefMsgFoul && RefLowestBallInKitchen()) {
@@ -51,6 +53,11 @@ int Begin(int result) {
 
 int Finish(int result) {
   if (!COThinking.thinking) return result;
+  // Rotation after a foul with nothing good found: the computer gives the shot back.
+  if (result && RefMatch.gameType == kRefRotation && RefMatch.game.message == kRefMsgFoul &&
+      COSearch.bestScore < 0.1) {
+    result = 3;
+  }
   // Whatever the search had pushed goes; the real table and the physics come back.
   COStackCutTo(COThinking.realTableDepth + 1);
   if (!COStackPop(TableBalls) || !COPopPhysState() || COStack.records.size() != COTurn.startDepth) {

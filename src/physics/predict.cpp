@@ -38,6 +38,18 @@ void LoadQuartic(double wx, double wz, double vx, double vz, double ax, double a
   c[4] = (ax * ax + az * az) * 0.25;
 }
 
+// Whether a point w from the centre of a circle of radius rho, moving with velocity v and acceleration a, stays
+// more than an inch outside it until the horizon h. Then the quartic stays at 1 or more before the horizon, its
+// slope is far too small there for the root search's shortest steps to stop, and at these speeds the point cannot
+// reach the circle within the bisection's last interval beyond it: the search could only find nothing.
+bool ClearUntilHorizon(double wx, double wz, double vx, double vz, double ax, double az, double rho, double h) {
+  if (!(h >= 0.0 && h < 100.0)) return false;
+  const double speed = std::fabs(vx) + std::fabs(vz), accel = std::fabs(ax) + std::fabs(az);
+  const double reach = (speed + 0.5 * accel * h) * h, clear = rho + 1.0 + reach, farSq = wx * wx + wz * wz;
+  const double pace = speed + accel * h;
+  return pace < 1900.0 && accel < 1e5 && farSq > clear * clear && 2.0 * (farSq + reach * reach) * pace * pace < 1e11;
+}
+
 // Newton from 0; the answer, kPhysNoContact or kPhysPastHorizon.
 double NewtonFromZero() {
   const auto& c = PhysPredict.quartic;
@@ -264,6 +276,7 @@ void PredictSliding(const BallMotion& m, int ball) {
     });
   }
   auto circle = [&](double cx, double cz, double rhoSq, uint32_t code, bool exactZeroCounts) {
+    if (ClearUntilHorizon(m.pos.x - cx, m.pos.z - cz, vx, vz, ax, az, std::sqrt(rhoSq), PhysPredict.best)) return;
     LoadQuartic(m.pos.x - cx, m.pos.z - cz, vx, vz, ax, az, rhoSq);
     PhysPredict.horizon = PhysPredict.best;
     PhysTakeEarlier(PhysQuarticFirstRoot(exactZeroCounts), code);
@@ -332,9 +345,12 @@ double PairTime(const BallFrame* frames, KinematicsCache& kin, int i, int j) {
   }
   const Kinematics& ki = kin.of(i);
   const Kinematics& kj = kin.of(j);
-  LoadQuartic(a.pos.x - b.pos.x, a.pos.z - b.pos.z, ki.vx - kj.vx, ki.vz - kj.vz, ki.ax - kj.ax, ki.az - kj.az, 4.0);
   double until = PhysSim.nextEvent[i].time;
   if (BallIsMoving(b.state)) until = std::min(until, PhysSim.nextEvent[j].time);
+  const double wx = a.pos.x - b.pos.x, wz = a.pos.z - b.pos.z;
+  const double vx = ki.vx - kj.vx, vz = ki.vz - kj.vz, ax = ki.ax - kj.ax, az = ki.az - kj.az;
+  if (ClearUntilHorizon(wx, wz, vx, vz, ax, az, 2.0, until - now)) return kPhysNoContact;
+  LoadQuartic(wx, wz, vx, vz, ax, az, 4.0);
   PhysPredict.horizon = until - now;
   // Rolling pairs too are searched from the later inflection point when Newton from now finds nothing: their paths
   // bend as well, and Newton steps over a contact that comes after the balls first draw apart or run level.

@@ -3,6 +3,9 @@
 
 #include "opponent/candidates.h"
 #include "opponent/save_stack.h"
+#include "physics/impact_sounds.h"
+#include "physics/shot_runner.h"
+#include "play/cue_pose.h"
 #include "referee/match_state.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +29,17 @@ COShotCandidate Candidate(int8_t kind, int8_t objectBall, int8_t variations = 1)
   c.kind = kind;
   c.objectBall = objectBall;
   c.variations = variations;
+  c.pointZ = -30.0;
+  c.aimZ = 1.0;
   return c;
 }
 
 class ShotSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ShotSetUp({});
+    TablePocketTermsReset();
+    COBallTable.fill({kCOOffTable, kCOOffTable});
     RefMatch = RefereeMatch{};
     COSearch = COSearchState{};
     COSearch.best.kind = kCONoKind;
@@ -43,6 +51,7 @@ class ShotSearchTest : public ::testing::Test {
     COGenerators[kRefNineBall] = COGeneratePass;
     COSearch = COSearchState{};
     RefMatch = RefereeMatch{};
+    PhysSound.mute = false;
   }
   // Steps until done or the step budget runs out; the steps taken.
   int Run(uint32_t& state, int budget) {
@@ -72,6 +81,9 @@ TEST_F(ShotSearchTest, AGeneratorWithNoFurtherPassEndsWithTheInitialBest) {
 
 TEST_F(ShotSearchTest, TheBestIdeaIsKeptAndEqualScoresKeepTheEarlier) {
   COGenerators[kRefNineBall] = ScriptedGenerator;
+  COBallTable[0] = {0.0, -30.0};
+  COBallTable[2] = {0.0, -20.0};
+  COBallTable[3] = {0.0, -10.0};
   script = {Candidate(0, 1), Candidate(1, 2), Candidate(1, 3), Candidate(0, 4)};
   uint32_t state = kCOSearchInit;
   // init, the pass start, one step per candidate, the finish
@@ -80,6 +92,37 @@ TEST_F(ShotSearchTest, TheBestIdeaIsKeptAndEqualScoresKeepTheEarlier) {
   EXPECT_EQ(COSearch.kept.objectBall, 2);
   EXPECT_DOUBLE_EQ(COSearch.bestScore, 0.000002);
   EXPECT_TRUE(COStack.records.empty());
+}
+
+// A safety from right in front of another ball: the cue must rise over it, and the kept stroke is one whose
+// elevation clears the table as it stands. A pot, whose aim solver this system lacks, and a stroke with English
+// off the tip contribute nothing.
+TEST_F(ShotSearchTest, KeptStrokesClearTheTable) {
+  COGenerators[kRefNineBall] = ScriptedGenerator;
+  COBallTable[0] = {0.0, -30.0};
+  COBallTable[1] = {0.0, -33.0};
+  COBallTable[2] = {10.0, 10.0};
+  COShotCandidate safety = Candidate(19, 2);
+  safety.englishSide = 0.3;
+  safety.targetX = 1.0;  // to the right of the aim line: the side English is mirrored
+  COShotCandidate pot = safety;
+  pot.kind = 5;
+  COShotCandidate offTheTip = safety;
+  offTheTip.englishVertical = 0.96;
+  script = {pot, offTheTip, safety};
+  COSearch.params.speed = 40.0;
+  uint32_t state = kCOSearchInit;
+  ASSERT_GT(Run(state, 20), 0);
+  ASSERT_EQ(COSearch.kept.kind, 19);
+  COShotParams kept = COSearch.params;
+  EXPECT_GT(kept.elevation, 5.0 * 0.017453292);
+  EXPECT_DOUBLE_EQ(kept.englishSide, -0.3);
+  CuePose pose;
+  pose.elevation = kept.elevation;
+  pose.aimZ = kept.aimZ;
+  pose.englishSide = kept.englishSide;
+  CueMinElevation(pose, 20.0, true);
+  EXPECT_EQ(pose.elevation, kept.elevation);
 }
 
 TEST_F(ShotSearchTest, TheListIsBounded) {

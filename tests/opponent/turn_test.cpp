@@ -4,6 +4,7 @@
 
 #include "opponent/candidates.h"
 #include "opponent/roster.h"
+#include "opponent/rule_hooks.h"
 #include "opponent/save_stack.h"
 #include "opponent/shot_search.h"
 #include "opponent/trial.h"
@@ -87,7 +88,7 @@ TEST_F(TurnTest, ATurnWithATrialLeavesEverythingAsItWas) {
 
 uint32_t OneIdeaAndNoFurtherPass(int32_t& pass) {
   COShotCandidate idea;
-  idea.kind = 1;
+  idea.kind = 0;
   idea.objectBall = 7;
   COAddCandidate(idea);
   pass = kCONoFurtherPass;
@@ -108,9 +109,20 @@ TEST_F(TurnTest, StepsUntilTheSearchIsDoneFinishTheTurn) {
   EXPECT_NE(result, 0);
   EXPECT_EQ(steps, 4);  // init, the pass start, the idea, the finish
   EXPECT_EQ(COSearch.kept.objectBall, 7);
+  EXPECT_EQ(CORules.ownPlayer, 0);
   EXPECT_EQ(COThinking.thinking, 0u);
   EXPECT_TRUE(COStack.records.empty());
   before.ExpectUnchanged();
+
+  // In Rotation after a foul the same poor shot gives the table back to the opponent.
+  RefMatch.gameType = kRefRotation;
+  RefMatch.game.message = kRefMsgFoul;
+  COGenerators[RefMatch.gameType] = OneIdeaAndNoFurtherPass;
+  COThink(kCOThinkBegin);
+  result = 0;
+  for (steps = 0; !result && steps < 10; ++steps) result = COThink(kCOThinkStep);
+  COGenerators[RefMatch.gameType] = COGeneratePass;
+  EXPECT_EQ(result, 3);
 }
 
 TEST_F(TurnTest, AFinishWithoutATurnAndABeginWithoutAProfileChangeNothing) {
