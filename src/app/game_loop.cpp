@@ -8,6 +8,7 @@
 #include "physics/clock.h"
 #include "physics/motion.h"
 #include "physics/shot_control.h"
+#include "physics/trace.h"
 #include "play/camera_moves.h"
 #include "play/keyboard.h"
 #include "play/keymap.h"
@@ -146,7 +147,10 @@ bool GameMainLoopPass() {
   if (shot) {
     if (PhysShot.mode == kShotPlay) PhysShotSimulate();
     PhysShotPlayback();
-    if (PhysShot.mode == kShotIdle) GameLoop.endOfShotPending = true;
+    if (PhysShot.mode == kShotIdle) {
+      GameLoop.endOfShotPending = true;
+      DebugTrace(1, "Balls stopped");
+    }
   } else if (GameLoop.endOfShotPending) {
     GameLoop.endOfShotPending = false;
     PlayEndOfShotStep(1);

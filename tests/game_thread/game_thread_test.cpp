@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "app/game_messages.h"
 #include "app/game_start.h"
 #include "app/messages.h"
+#include "app/prefs.h"
+#include "display/hud.h"
 #include "physics/shot_control.h"
 #include "render/view.h"
 #include "platform/headless/fake_time.h"
@@ -17,6 +20,8 @@
 #include "play/di_devices.h"
 #include "play/keyboard.h"
 #include "play/mouse.h"
+#include "referee/match_state.h"
+#include "ui/player_db.h"
 #include "support/scripted_ui.h"
 #include "support/shell_world.h"
 
@@ -233,6 +238,27 @@ TEST_F(GameThreadTest, RemapperGetsOnlyTheKeysItMayTake) {
       if (m.message == WM_USER_REMAP_KEY) captured.push_back(m.l);
   }
   EXPECT_EQ(captured, std::vector<intptr_t>{0x1E});
+}
+
+TEST_F(GameThreadTest, PlayerNamesRenameBothSlotsRecordsAndTheSecondSide) {
+  PlayerSlotAssign("Ann", 0, 0);
+  PlayerSlotAssign("Bob", 1, 0);
+  Prefs.playerName = "Ann";
+  RefMatch.playMode = kRefTwoPlayers;
+  GamePlayerNames names;
+  std::snprintf(names.first.data(), names.first.size(), "Anna");
+  std::snprintf(names.second.data(), names.second.size(), "Bobby");
+  Handle(GM_PLAYER_NAMES, 0, reinterpret_cast<intptr_t>(&names));
+  EXPECT_EQ(Prefs.playerName, "Anna");
+  for (const auto& [slot, name] : {std::pair{0, "Anna"}, std::pair{1, "Bobby"}}) {
+    EXPECT_EQ(PlayerSlotName(slot), name);
+    const auto record = PlayerDbFindById(PlayerSlotId(slot));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->name, name);
+  }
+  EXPECT_EQ(Hud.sideNames[1], "Bobby");
+  PlayerDbFree();
+  PlayerSlotsReset();
 }
 
 TEST(GameWindowRect, CheckedAgainstTheScreen) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts the real program on a virtual X server, waits for the logon dialog, quits through the File menu and
-# checks that the program ended cleanly. Usage: smoke.sh <program>
+# Starts the real program on a virtual X server, logs a new player on, sets up a game of 9-Ball, takes a shot with
+# the mouse stroke, quits through the File menu and checks that the program ended cleanly. Usage: smoke.sh <program>
 set -u
 program=$1
 for tool in Xvfb xdotool; do
@@ -66,6 +66,24 @@ xdotool key Escape      # the game hands control to the menus
 sleep 0.5
 xdotool key alt+f
 sleep 0.3
+xdotool key n           # File, New Game
+wait_for "dialog 154 shown" 50 || fail "New Game did not open the game set-up"
+sleep 0.3
+xdotool key Return      # 9-Ball, practice: the default button starts it
+sleep 2                 # the camera flies to the cue ball
+xdotool keydown s       # the stroke: the cue drawn back, then pushed through
+sleep 0.3
+for _ in $(seq 8); do xdotool mousemove_relative -- 0 8; sleep 0.03; done
+sleep 0.2
+for _ in $(seq 6); do xdotool mousemove_relative -- 0 -25; sleep 0.01; done
+sleep 0.1
+xdotool keyup s
+wait_for "Balls stopped" 300 || fail "the shot was not played"
+sleep 2                 # the shot is judged and the next turn begins
+xdotool key Escape
+sleep 0.5
+xdotool key alt+f
+sleep 0.3
 xdotool key x           # File, Exit
 wait_for "dialog 159 shown" 50 || fail "Exit did not ask for confirmation"
 sleep 0.3
@@ -82,4 +100,4 @@ pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 grep -aq "WM_USER_TERM received" "$work/log" || fail "the game thread did not end through its normal shutdown"
 [ -s "$work/data/zandrel2/players.sts" ] || fail "the player file was not saved"
-echo "smoke test passed: a new player logged on, exit through the menu, player file saved, clean end"
+echo "smoke test passed: a new player logged on, a game of 9-Ball set up and a shot played, exit through the menu, player file saved, clean end"
