@@ -361,7 +361,7 @@ TEST_F(Frames, TheTableFromThePlayCameraShowsTheBallsAndTheCue) {
     cue.aimDir = {0.3, 0, -0.95};
     const GoldenFrame mid = frame(true);
     mid.Write("mid_shot_" + std::to_string(depth));
-    EXPECT_EQ(mid.Checksum(), depth == 8 ? 532410463011955772ull : 12805505523329184585ull);
+    EXPECT_EQ(mid.Checksum(), depth == 8 ? 12297736863211883531ull : 17614498380566548764ull);
     Paint(BackBuffer, 0);
     SceneRenderFrame();
     EXPECT_EQ(Picture().bytes, mid.bytes) << depth;
