@@ -10,6 +10,7 @@
 #include "render/view.h"
 
 #include <cmath>
+#include <utility>
 
 BallsState Balls;
 
@@ -84,9 +85,19 @@ void AddFan(BallMesh& mesh, int n, double radius, bool far, bool centre) {
   }
 }
 
-// Unit normals from each face's first three vertices, turned to point into the ball.
+// Unit normals from each face's first three vertices, turned to point into the ball; each face wound so that
+// the clipper's back-face test keeps it when its outside faces the camera.
 void FaceNormals(BallMesh& mesh) {
   for (BallFace& f : mesh.faces) {
+    const Vec3& a = mesh.vertices[f.v[0]];
+    Vec3 winding;
+    VecCross(VecSub(mesh.vertices[f.v[1]], a), VecSub(mesh.vertices[f.v[2]], a), winding);
+    if (VecDot(winding, a) < 0) {
+      if (f.count == 3)
+        f.v = {f.v[0], f.v[2], f.v[1], f.v[1]};
+      else
+        std::swap(f.v[1], f.v[3]);
+    }
     VecTriangleNormal(mesh.vertices.data(), static_cast<int16_t>(f.v[0] * sizeof(Vec3)),
                       static_cast<int16_t>(f.v[1] * sizeof(Vec3)), static_cast<int16_t>(f.v[2] * sizeof(Vec3)),
                       f.normal);

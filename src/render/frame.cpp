@@ -32,12 +32,13 @@ void Run(const Fn& step, Args... args) {
   if (step) step(args...);
 }
 
-// The cue placed and the balls and the cue sorted for this frame.
+// The cue placed, the balls and the cue sorted and the shadows built for this frame.
 void PrepareMovingParts() {
   const bool cueShown = PlayControl.cueVisible != 0;
   if (cueShown) SceneCuePlace();
   SceneCollectRenderObjects(cueShown);
   SceneSortRenderObjects();
+  ShadowBuild();
 }
 
 void ReplaySegment() {

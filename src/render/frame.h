@@ -9,19 +9,19 @@
 #include "render/rail_order.h"
 #include "render/render_objects.h"
 #include "render/scene_walk.h"
+#include "render/shadows.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
-// The steps that other parts of the renderer and the game supply. An empty one is skipped: so far the ball
-// shadows, the computer opponent's shown state and the copy rectangles.
+// The steps that other parts of the renderer and the game supply. An empty one is skipped: so far the computer opponent's shown state and the copy rectangles.
 struct SceneFrameParts {
   std::function<bool()> showRealState;      // the computer opponent's shown balls in; true when swapped
   std::function<void()> restoreThinkState;  // and out again
   std::function<void()> drawTree = SceneDrawTree;  // the recorded walk of the whole scene
   std::function<void()> flyingBalls = SceneDrawFlyingBalls;  // the balls flying over the rails
-  std::function<void(int ball)> ballShadow;
+  std::function<void(int ball)> ballShadow = ShadowDrawBall;
   std::function<void()> railsAndBalls = SceneDrawRailsAndBalls;
   std::function<void()> copyRects;          // the status panel's and the chat's rectangles between the buffers
   std::function<void()> chatCopyRects;

@@ -1,6 +1,7 @@
 #include "render/rail_order.h"
 
 #include "render/clipper.h"
+#include "render/draw_list.h"
 #include "render/render_objects.h"
 #include "render/renderer_calls.h"
 #include "render/scene_options.h"
@@ -38,21 +39,102 @@ void SceneUpdateRailDistances() {
   }
 }
 
-void SceneDrawRailsAndBalls() {
+namespace {
+
+// Stable insertion sort: cushions the camera is not beyond first, then by `before`.
+template <typename Before>
+void SortCushions(Before before) {
   auto& order = RailOrder.order;
-  for (size_t i = 0; i < order.size(); ++i) order[i] = &TableGeometry.cushions[i];
-  // Insertion sort, stable: cushions the camera is not beyond first, then the farthest first.
   for (size_t i = 1; i < order.size(); ++i)
     for (size_t j = i; j > 0; --j) {
       const TableCushion& a = *order[j - 1];
       const TableCushion& b = *order[j];
       const bool aBeyond = a.flags & kRailCameraBeyond, bBeyond = b.flags & kRailCameraBeyond;
-      if (aBeyond < bBeyond || (aBeyond == bBeyond && a.sortDistance >= b.sortDistance)) break;
+      if (aBeyond < bBeyond || (aBeyond == bBeyond && !before(b, a))) break;
       std::swap(order[j - 1], order[j]);
     }
-  for (const TableCushion* cushion : order)
-    if (cushion->sceneObject) SceneDrawRailObject(*static_cast<const SceneObject*>(cushion->sceneObject));
-  SceneDrawRenderObjects();
+}
+
+bool Active(const RenderObject& o) { return (o.flags & 3) != 0; }
+
+// How many of the render objects are drawn after this cushion.
+int16_t CountAfter(const TableCushion& cushion) {
+  const auto& list = RenderObjects.list;
+  int16_t count = 0;
+  if (cushion.flags & kRailCameraBeyond) {
+    int16_t passed = 0, active = 0;
+    bool stopped = false;
+    for (const RenderObject& o : list) {
+      if (!Active(o)) continue;
+      ++active;
+      if (stopped) continue;
+      if (!(o.flags & kRenderFlying) && !SceneObjectBehindRail(o, cushion)) {
+        stopped = true;
+        continue;
+      }
+      ++passed;
+    }
+    count = static_cast<int16_t>(active - passed);
+  } else {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      if (!Active(*it)) continue;
+      if (!(it->flags & kRenderFlying) && SceneObjectBehindRail(*it, cushion)) break;
+      ++count;
+    }
+  }
+  return count;
+}
+
+void DrawCushion(const TableCushion& cushion) {
+  if (!cushion.sceneObject) return;
+  DrawListSuspend();
+  SceneDrawRailObject(*static_cast<const SceneObject*>(cushion.sceneObject));
+  DrawListResume();
+}
+
+}  // namespace
+
+int SceneObjectBehindRail(const RenderObject& object, const TableCushion& cushion) {
+  const Vec3& q = object.point;
+  const double p = cushion.axis == 0 ? q.x : q.z, L = cushion.limit;
+  const int beyondAnswer = (cushion.flags & kRailCameraBeyond) ? 1 : 0;
+  const bool beyondLimit = L >= 0 ? p > L : p < L;
+  if (!beyondLimit) return beyondAnswer;
+  const auto side = [&](const std::array<double, 2>& n, double x, double z) { return n[0] * x + n[1] * z; };
+  const std::array<double, 2>* normal = &cushion.jawNormalA;
+  double offset = cushion.offsetA;
+  if (side(cushion.jawNormalA, q.x, q.z) < cushion.offsetA) {
+    if (side(cushion.jawNormalB, q.x, q.z) < cushion.offsetB) return beyondAnswer;
+    normal = &cushion.jawNormalB;
+    offset = cushion.offsetB;
+  }
+  const Vec3& c = ViewState.position;
+  return side(*normal, c.x, c.z) < offset ? 1 : 0;
+}
+
+void SceneDrawRailsAndBalls() {
+  auto& order = RailOrder.order;
+  for (size_t i = 0; i < order.size(); ++i) order[i] = &TableGeometry.cushions[i];
+  SortCushions([](const TableCushion& a, const TableCushion& b) { return a.sortDistance > b.sortDistance; });
+  for (TableCushion& cushion : TableGeometry.cushions) cushion.count = CountAfter(cushion);
+  SortCushions([](const TableCushion& a, const TableCushion& b) { return a.count > b.count; });
+  // Interleaved: an object while more remain than the next cushion lets after it, else the cushion.
+  const auto& list = RenderObjects.list;
+  const auto n0 = std::count_if(list.begin(), list.end(), Active);
+  auto n = static_cast<int32_t>(n0);
+  size_t next = 0, cushion = 0;
+  while (n > 0) {
+    if (cushion < order.size() && n <= order[cushion]->count) {
+      DrawCushion(*order[cushion++]);
+      continue;
+    }
+    while (next < list.size() && !Active(list[next])) ++next;
+    if (next >= list.size()) break;
+    const RenderObject& o = list[next++];
+    if (!(o.flags & kRenderFlying)) SceneDrawRenderObject(o);
+    --n;
+  }
+  for (; cushion < order.size(); ++cushion) DrawCushion(*order[cushion]);
 }
 
 void SceneDrawRailObject(const SceneObject& object) {

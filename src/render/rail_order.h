@@ -3,6 +3,7 @@
 #pragma once
 
 #include "physics/table_geometry.h"
+#include "render/render_objects.h"
 #include "render/scene_file.h"
 
 #include <array>
@@ -16,6 +17,9 @@ inline constexpr uint8_t kRailCameraBeyond = 1;  // the camera is beyond this cu
 
 // Sort distances and the camera-beyond flags, when the scene changed or the camera moved.
 void SceneUpdateRailDistances();
-// The cushions, the ones the camera is not beyond first, each group farthest first; then the balls and the cue.
+// The cushions and the render objects interleaved: the cushions the camera is not beyond first, each group
+// farthest first, then sorted by how many objects come after each; the cushions drawn unrecorded.
 void SceneDrawRailsAndBalls();
+// 1 when the object lies behind the cushion as the camera sees it (drawn before it).
+int SceneObjectBehindRail(const RenderObject& object, const TableCushion& cushion);
 void SceneDrawRailObject(const SceneObject& object);

@@ -8,6 +8,7 @@
 #include "render/draw_list.h"
 #include "render/frame.h"
 #include "render/scene_walk.h"
+#include "render/shadows.h"
 #include "render/view.h"
 
 #include <algorithm>
@@ -155,6 +156,16 @@ void SceneDrawRenderObjects() {
 }
 
 void SceneDrawFlyingBalls() {
+  DrawListSuspend();
   for (const RenderObject& object : RenderObjects.list)
-    if (object.flags & kRenderFlying) SceneDrawBall(object.index);
+    if (object.flags & kRenderFlying) {
+      if (ViewState.position.y >= kRailTop) {
+        SceneDrawBall(object.index);
+        ShadowDrawFlying(object.index);
+      } else {
+        ShadowDrawFlying(object.index);
+        SceneDrawBall(object.index);
+      }
+    }
+  DrawListResume();
 }

@@ -41,5 +41,5 @@ void SceneSortRenderObjects();
 void SceneDrawRenderObject(const RenderObject& object);
 // The list, the balls flying over the rails left out.
 void SceneDrawRenderObjects();
-// The balls flying over the rails, drawn apart from the cushions.
+// The balls flying over the rails with their shadows on the cushion tops, drawn apart from the cushions.
 void SceneDrawFlyingBalls();

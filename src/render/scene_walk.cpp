@@ -3,6 +3,8 @@
 #include "display/palette.h"
 #include "render/clipper.h"
 #include "render/cue_mesh.h"
+#include "render/draw_list.h"
+#include "render/frame.h"
 #include "render/rail_order.h"
 #include "render/render_objects.h"
 #include "render/renderer_calls.h"
@@ -117,11 +119,31 @@ void SceneDrawTree() {
   w.sceneChanged = 0;
 }
 
+namespace {
+
+// The balls flying over the rails at their place beside the table: before it seen from above the rail tops,
+// after it from below; each side a segment end of its own, where a replay draws them live.
+void FlyingBallsSegment(bool fromAbove) {
+  DrawListEnd();
+  if ((ViewState.position.y >= kSceneRailTop) == fromAbove) SceneDrawFlyingBalls();
+}
+
+}  // namespace
+
 void SceneWalkRef(const SceneRef& ref) {
   // The tree was checked at load to be free of cycles and shallow enough to walk this way.
   if (ref.object) return SceneDrawObject(*ref.object);
   if (!ref.node) return;
-  const SceneNode& node = *ref.node;
+  if (ref.node == SceneFile.tableRoot) {
+    FlyingBallsSegment(true);
+    SceneWalkNode(*ref.node);
+    FlyingBallsSegment(false);
+    return;
+  }
+  SceneWalkNode(*ref.node);
+}
+
+void SceneWalkNode(const SceneNode& node) {
   if (node.kind == kSceneNodeTable) return SceneDrawTableNode(node);
   if (node.kind == kSceneNodeRailsAndBalls) return SceneDrawBallsNode(SceneDrawRailsAndBalls, RenderObjects.cueShown, 0);
   if (node.axis > 9) {
@@ -188,6 +210,7 @@ void SceneDrawTableNode(const SceneNode& node) {
   CollectObjects(node, objects);
   for (const SceneObject* o : objects)
     if (o == SceneFile.cloth) SceneDrawCloth(*o);
+  SceneDrawOverlays();  // the shadows and lines lie on the cloth, under the pockets' openings
   SceneDrawTableObjects(node);
 }
 

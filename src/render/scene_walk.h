@@ -25,6 +25,7 @@ extern SceneWalkState SceneWalk;
 
 void SceneDrawTree();
 void SceneWalkRef(const SceneRef& ref);
+void SceneWalkNode(const SceneNode& node);
 // The stack is bounded: a push beyond it keeps the current value and is ignored by its pop.
 void SceneNearPush(double value);
 void SceneNearPop();

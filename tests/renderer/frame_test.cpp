@@ -8,6 +8,7 @@
 #include "display/display_fixture.h"
 #include "golden.h"
 #include "physics/balls.h"
+#include "physics/table_geometry.h"
 #include "play/play_control.h"
 #include "recording_renderer.h"
 #include "referee/match_state.h"
@@ -293,13 +294,7 @@ TEST_F(Frames, TheGeneratedRoomReplaysAsItWasDrawn) {
 TEST_F(Frames, TheTableFromThePlayCameraShowsTheBallsAndTheCue) {
   SceneFrame.parts.drawTree = SceneDrawTree;
   SceneFrame.parts.railsAndBalls = SceneDrawRailsAndBalls;
-  SceneFrame.parts.ballShadow = {};
-  SceneInitBallMeshA();
-  SceneInitBallMeshB();
-  SceneBallMeshNormalsA();
-  SceneBallMeshNormalsB();
-  SceneBuildStripeBand();
-  SceneStripeBandNormals();
+  SceneFrame.parts.ballShadow = ShadowDrawBall;
   SceneSetDrawBallMode(0);
   const auto project = [](const Vec3& world) {
     ViewState.relPoint = VecSub(world, ViewState.position);
@@ -312,9 +307,14 @@ TEST_F(Frames, TheTableFromThePlayCameraShowsTheBallsAndTheCue) {
     ASSERT_EQ(SceneReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / file, depth), kSceneOk) << file;
     ScenePostLoadPasses();
     RndCallSetPrimaryPalette(ColorLookup);
-    SceneLoadCueModel();
+    TableSceneReset();  // the ball meshes, the shadows' circle, the cue model
+    SceneSetTexCoords();
     ViewState.focal = Gfx.viewRect.width * 0.5 / std::tan(0.55);
     RefRackForGameType(kRefEightBall);
+    for (int b = 1; b < 16; ++b) {  // a rack is not laid out with every number facing up
+      const double a = 0.7 * b;
+      TableBalls[b].orient = {std::cos(a), 0.0, std::sin(a), 0.0};
+    }
     TableBalls[0].pos = {0, 0, -22};
     TableBalls[0].state = kBallStopped;
     CueState& cue = RefMatch.game.aim.cue;
@@ -336,6 +336,7 @@ TEST_F(Frames, TheTableFromThePlayCameraShowsTheBallsAndTheCue) {
     const GoldenFrame bare = frame(false);
     const GoldenFrame racked = frame(true);
     racked.Write("racked_" + std::to_string(depth));
+    EXPECT_EQ(racked.Checksum(), depth == 8 ? 14630533084711165875ull : 1837716363800145749ull);
     EXPECT_EQ(RenderObjects.balls.size(), 16u);
     // The one ball's body beside its white circle, in the full shade of its ramp.
     const ViewPixel one = project(TableBalls[1].pos);
@@ -360,6 +361,7 @@ TEST_F(Frames, TheTableFromThePlayCameraShowsTheBallsAndTheCue) {
     cue.aimDir = {0.3, 0, -0.95};
     const GoldenFrame mid = frame(true);
     mid.Write("mid_shot_" + std::to_string(depth));
+    EXPECT_EQ(mid.Checksum(), depth == 8 ? 12297736863211883531ull : 17614498380566548764ull);
     Paint(BackBuffer, 0);
     SceneRenderFrame();
     EXPECT_EQ(Picture().bytes, mid.bytes) << depth;
