@@ -42,6 +42,9 @@ void FollowScreenMode(const Frame& frame) {
   // Should the window refuse, the picture is still shown, scaled into the window as it is.
   if (SDL_SetWindowFullscreen(Host.window, frame.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     std::fprintf(stderr, "Zandrel 2: the window cannot change to or from full screen: %s\n", SDL_GetError());
+  // Back in a window, its client area is the one the game draws for (the desktop's size may have stayed).
+  else if (!frame.fullScreen && frame.width > 0 && frame.height > 0)
+    SDL_SetWindowSize(Host.window, static_cast<int>(frame.width), static_cast<int>(frame.height) + Host.topInset);
   ReportClientSize();
 }
 
