@@ -1,5 +1,6 @@
 #include "opponent/turn.h"
 
+#include "app/game_loop.h"
 #include "opponent/pocket_windows.h"
 #include "opponent/roster.h"
 #include "opponent/rule_hooks.h"
@@ -76,7 +77,7 @@ int Finish(int result) {
 int COThink(int mode) {
   int result = 0;
   if (COTurn.callShotWait) {
-    if (!COTurn.callShotShown) {
+    if (!GameLoop.timedCallShotOpen) {
       COTurn.callShotWait = 0;
       result = 1;
     }

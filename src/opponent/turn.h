@@ -4,7 +4,6 @@
 
 #include "play/cue_pose.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,8 +13,8 @@ inline constexpr int kCOThinkFinish = 2;
 
 struct COTurnState {
   uint32_t searchState = 0;         // 0 init, 1 searching, 2 finishing, 3 done
-  uint32_t callShotWait = 0;        // the finish asked the user interface to show the computer's called shot
-  std::atomic<uint8_t> callShotShown{0};  // the timed called-shot display is up (written by the UI thread)
+  uint32_t callShotWait = 0;        // the finish asked the user interface to show the computer's called shot; the
+                                    // wait ends when GameLoop.timedCallShotOpen falls (the display has closed)
   uint16_t savedComputer = 0;       // the match's computer-player number as the turn began
   uint32_t savedRandom = 0;         // remote play: the random generator as the turn began
   size_t startDepth = 0;            // the save stack's depth as the turn began

@@ -2,6 +2,8 @@
 // the finish that leaves the table, the physics and the match as they were.
 #include "opponent/turn.h"
 
+#include "app/game_loop.h"
+#include "app/shell.h"
 #include "opponent/candidates.h"
 #include "opponent/roster.h"
 #include "opponent/rule_hooks.h"
@@ -13,6 +15,7 @@
 #include "physics/rand.h"
 #include "physics/shot_runner.h"
 #include "physics_snapshot.h"
+#include "ui/dlg_call_shot.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +45,10 @@ class TurnTest : public ::testing::Test {
     COThink(kCOThinkFinish);
     CORoster = CORosterState{};
     COTurn.callShotWait = 0;
-    COTurn.callShotShown = 0;
+    GameLoopReset();
+    AppShellReset();
+    DlgCallShot.ball = -1;
+    DlgCallShot.pocket = -1;
     COStack = COStackState{};
     RefMatch = RefereeMatch{};
     Random = RandomState{};
@@ -173,12 +179,23 @@ TEST_F(TurnTest, RemotePlayKeepsTheRandomGenerator) {
   EXPECT_EQ(RandInt(), expected);
 }
 
-TEST_F(TurnTest, AShownCalledShotHoldsTheTurnUntilItCloses) {
+// The computer's call is announced on the display: its turn waits while the display is up and goes on once the
+// game loop's timed close (at the deadline or on a key) has taken it down.
+TEST_F(TurnTest, AnAnnouncedCallHoldsTheTurnUntilTheTimedClose) {
+  DlgShowComputerCallShot(9, 1);
   COTurn.callShotWait = 1;
-  COTurn.callShotShown = 1;
-  EXPECT_EQ(COThink(kCOThinkStep), 0);
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(COThink(kCOThinkStep), 0) << "frame " << frame;
   EXPECT_EQ(COTurn.callShotWait, 1u);
-  COTurn.callShotShown = 0;
+  DlgCloseCallShot();
+  EXPECT_EQ(COThink(kCOThinkStep), 1);
+  EXPECT_EQ(COTurn.callShotWait, 0u);
+  EXPECT_EQ(COThink(kCOThinkStep), 0) << "the close is reported once";
+}
+
+// With no call on the display the turn never waits: the first step reports the wait over.
+TEST_F(TurnTest, NoCallShownNeverHoldsTheTurn) {
+  ASSERT_EQ(GameLoop.timedCallShotOpen, 0u);
+  COTurn.callShotWait = 1;
   EXPECT_EQ(COThink(kCOThinkStep), 1);
   EXPECT_EQ(COTurn.callShotWait, 0u);
 }
