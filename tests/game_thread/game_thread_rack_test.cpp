@@ -30,6 +30,8 @@
 #include "support/scripted_ui.h"
 #include "support/shell_world.h"
 
+#include "game_world.h"
+
 namespace {
 
 constexpr uint8_t kScanS = 0x1F;
@@ -47,21 +49,8 @@ size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 class GameThreadRackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShellWorld();
-    PlayControlReset();
-    GameLoopReset();
-    GameStartReset();
-    InputFeedReset();
-    ScriptedInputReset();
-    DIDevices = {};
-    Keyboard = {};
-    Mouse = {};
-    MouseDelta = {};
-    KeyMapInit();
+    ResetGameWorld();
     FrameMailboxReset();
-    FakeTimeSetMs(10000);
-    GameLoop.playState = 0;
-    AppShell.gameThreadRunning = true;
     AppInstallDir = ZANDREL_DATA_DIR;  // the built scene files
     ViewState.bitDepth = 8;
     scripted = std::make_unique<ScriptedUI>();

@@ -25,26 +25,15 @@
 #include "support/scripted_ui.h"
 #include "support/shell_world.h"
 
+#include "game_world.h"
+
 namespace {
 
 class GameThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShellWorld();
-    PlayControlReset();
-    GameLoopReset();
-    GameStartReset();
-    InputFeedReset();
-    ScriptedInputReset();
-    DIDevices = {};
-    Keyboard = {};
-    Mouse = {};
-    MouseDelta = {};
-    KeyMapInit();
-    FakeTimeSetMs(10000);
+    ResetGameWorld();
     PlayInputInit();
-    GameLoop.playState = 0;
-    AppShell.gameThreadRunning = true;
     scripted = std::make_unique<ScriptedUI>();
   }
   void TearDown() override {
