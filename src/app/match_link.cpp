@@ -1,5 +1,6 @@
 #include "app/match_link.h"
 
+#include "movie/movie_driver.h"
 #include "physics/motion.h"
 #include "play/play_control.h"
 #include "referee/ball_masks.h"
@@ -16,7 +17,7 @@ AppMatchView AppMatchNow() {
   view.ruleFlags = RefMatch.game.flags;
   view.tournamentActive = AppMatchStandIn.tournamentActive;
   view.shotBusy = PhysShotBusy;
-  view.tryShot = AppMatchStandIn.tryShot;
+  view.tryShot = Movie.tryShot;
   view.remoteTurnWait = PlayControl.remoteTurnWait != 0;
   view.mustCallShot = RefMustCallShot();
   view.canMiscall = RefCanMiscall();

@@ -21,7 +21,7 @@ struct AppMatchView {
   bool lowestBallInKitchen = false;
 };
 
-// The tournament and try-shot flags, which nothing raises yet: only those two fields are read from here.
+// The tournament flag, which nothing raises yet: only that field is read from here.
 extern AppMatchView AppMatchStandIn;
 
 // The match, the shot and the referee's answers now. Reads only.

@@ -8,9 +8,12 @@
 #include "referee/ball_masks.h"
 #include "referee/shot_recorder.h"
 #include "support/shell_world.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -63,7 +66,7 @@ TEST(MenuPredicates, AnswerByPlayModeShooterAndFlags) {
       {"remote player to shoot", 3, 1, Unchanged, "100000000000"},
       {"no referee", 0, 0, Unchanged, "100000000010"},
       {"practice, second shooter", 4, 1, Unchanged, "111110110100"},
-      {"trick shot tried", 1, 0, [] { AppMatchStandIn.tryShot = true; }, "000000000001"},
+      {"trick shot tried", 1, 0, [] { Movie.tryShot = true; }, "000000000001"},
       {"tournament", 1, 0, [] { AppMatchStandIn.tournamentActive = true; }, "111110100100"},
       {"the shot moving outside remote play changes nothing", 2, 0, [] { PhysShotBusy = true; }, "111110110100"},
       {"a break next: no called safety", 1, 0, [] { RefMatch.game.flags = kRefFlagsBreakInKitchen; },
@@ -101,11 +104,11 @@ TEST(MenuPredicates, AnswerByPlayModeShooterAndFlags) {
 
 TEST(MenuPredicates, CommandsThatDoNothingHereAreAlwaysGrey) {
   for (const Row& row : {Row{"two players", 1, 0, Unchanged, ""}, Row{"no referee", 0, 0, Unchanged, ""},
-                         Row{"trick shot", 1, 0, [] { AppMatchStandIn.tryShot = true; }, ""}}) {
+                         Row{"trick shot", 1, 0, [] { Movie.tryShot = true; }, ""}}) {
     Match(row.playMode, row.shooter);
     row.change();
     for (auto* predicate : {AppCanLoadGame, AppCanSaveGame, AppCanTournamentSetup, AppCanDemo, AppCanKibitzShot,
-                            AppCanReturnToVideo, AppCanPlayVideos, AppCanTournamentDrawSheet})
+                            AppCanReturnToVideo, AppCanTournamentDrawSheet})
       EXPECT_EQ(predicate(), 0u);
   }
 }
@@ -118,6 +121,21 @@ TEST(MenuPredicates, TheAdversaryViewIsSetOnlyWhenChosen) {
     PrefSetOptions(o);
     EXPECT_EQ(AppCanSetAdversaryView(), choice == 2 ? 1u : 0u);
   }
+}
+
+TEST(MenuPredicates, TheMoviesAreOfferedOnlyWhereTheyAreFound) {
+  ResetShellWorld();
+  TempDir dir;
+  AppFindVideoCDIn({dir.path / "video"});
+  EXPECT_EQ(AppCanPlayVideos(), 0u);
+  std::filesystem::create_directories(dir.path / "video" / "zd2d");
+  std::ofstream(dir.path / "video" / "zd2d" / "plbreaks.rvf") << "";
+  AppFindVideoCDIn({"/nonexistent", dir.path / "video"});
+  EXPECT_EQ(AppCanPlayVideos(), 1u);
+  Movie.tryShot = true;  // a trick being tried changes only the Return commands
+  EXPECT_EQ(AppCanPlayVideos(), 1u);
+  EXPECT_EQ(AppCanReturnToVideo(), 0u);
+  EXPECT_EQ(AppCanReturnToGame(), 1u);
 }
 
 TEST(MenuPredicates, ChangeNothing) {

@@ -7,6 +7,7 @@
 #include "app/shell.h"
 #include "display/dd_setup.h"
 #include "display/sound_events.h"
+#include "movie/movie_driver.h"
 #include "physics/motion.h"
 #include "play/camera.h"
 #include "play/keyboard.h"
@@ -29,6 +30,7 @@ inline void ResetShellWorld() {
   Cam.userView = CamBuiltInUserView();
   Cam.adversaryView = CamBuiltInAdversaryView();
   AppMatchStandIn = AppMatchView{};
+  Movie.tryShot = false;
   PhysShotBusy = false;
   RefMatch = RefereeMatch{};
   TableBalls = {};
