@@ -162,8 +162,11 @@ bool IsInputEvent(const SDL_Event& e) {
 }
 
 void OnEvent(const SDL_Event& event) {
-  // ImGui sees the keyboard and the mouse only while the UI holds control; window events always.
-  if (UiFrame.userHasInput || !IsInputEvent(event)) ImGui_ImplSDL2_ProcessEvent(&event);
+  // ImGui sees the keyboard and the mouse only while the UI holds control; window events always. Releases always:
+  // a key or button pressed while the UI held control (Esc closing the Video Controller hands control to the game)
+  // would otherwise stay down in ImGui and act again in the next dialog.
+  const bool release = event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP;
+  if (UiFrame.userHasInput || release || !IsInputEvent(event)) ImGui_ImplSDL2_ProcessEvent(&event);
   switch (event.type) {
     case SDL_KEYDOWN: case SDL_KEYUP: TranslateKey(event.key); break;
     case SDL_TEXTINPUT: TranslateText(event.text.text); break;
