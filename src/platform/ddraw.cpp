@@ -173,11 +173,14 @@ void WritePixel(uint8_t* at, uint32_t bytes, uint32_t value) {
   std::memcpy(at, &v16, 2);
 }
 
+// The first row pixel by pixel, the others copied from it.
 void Fill(DxSurface* dest, const DDRect& r, uint32_t colour) {
   const uint32_t bytes = BytesPerPixel(dest);
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x)
-      WritePixel(&dest->pixels[static_cast<size_t>(y) * dest->pitch + static_cast<size_t>(x) * bytes], bytes, colour);
+  uint8_t* first = &dest->pixels[static_cast<size_t>(r.top) * dest->pitch + static_cast<size_t>(r.left) * bytes];
+  for (int32_t x = r.left; x < r.right; ++x) WritePixel(first + static_cast<size_t>(x - r.left) * bytes, bytes, colour);
+  const size_t rowBytes = static_cast<size_t>(r.right - r.left) * bytes;
+  for (int32_t y = r.top + 1; y < r.bottom; ++y)
+    std::memcpy(first + static_cast<size_t>(y - r.top) * dest->pitch, first, rowBytes);
 }
 
 // Copies source rectangle sr onto destination rectangle dr (stretching by nearest sample), writing only
@@ -187,10 +190,19 @@ void Copy(DxSurface* dest, const DDRect& dr, const std::vector<uint8_t>& sourceP
   const uint32_t bytes = BytesPerPixel(dest);
   const int64_t dw = dr.right - dr.left, dh = dr.bottom - dr.top;
   const int64_t sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+  // Unscaled the nearest sample is the pixel at the same offset; a present is this case, row by row.
+  const bool unscaled = dw == sw && dh == sh;
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
-    const int64_t sy = sr.top + ((2 * (y - dr.top) + 1) * sh) / (2 * dh);
+    const int64_t sy = unscaled ? sr.top + (y - dr.top) : sr.top + ((2 * (y - dr.top) + 1) * sh) / (2 * dh);
+    if (unscaled && !keyed) {
+      std::memcpy(&dest->pixels[static_cast<size_t>(y) * dest->pitch + static_cast<size_t>(clip.left) * bytes],
+                  &sourcePixels[static_cast<size_t>(sy) * sourcePitch +
+                                static_cast<size_t>(sr.left + (clip.left - dr.left)) * bytes],
+                  static_cast<size_t>(clip.right - clip.left) * bytes);
+      continue;
+    }
     for (int32_t x = clip.left; x < clip.right; ++x) {
-      const int64_t sx = sr.left + ((2 * (x - dr.left) + 1) * sw) / (2 * dw);
+      const int64_t sx = unscaled ? sr.left + (x - dr.left) : sr.left + ((2 * (x - dr.left) + 1) * sw) / (2 * dw);
       const uint32_t value =
           ReadPixel(&sourcePixels[static_cast<size_t>(sy) * sourcePitch + static_cast<size_t>(sx) * bytes], bytes);
       if (keyed && value == key) continue;

@@ -127,6 +127,28 @@ TEST_F(SurfaceTest, ClipperLimitsFillsAndCopiesToItsRectangles) {
   EXPECT_EQ(DxBlt(dest, &beyond, nullptr, nullptr, DDBLT_COLORFILL, &fx), DDERR_INVALIDRECT);  // detached
 }
 
+// A present's case: the same size both sides, from inside the source to elsewhere in the destination, cut by
+// a clip list that starts inside the destination rectangle.
+TEST_F(SurfaceTest, AnUnscaledCopyKeepsEachPixelsOffsetWhenClipped) {
+  DxSurface* source = Make(5, 3);
+  Put(source, {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}});
+  DxSurface* dest = Make(6, 3);
+  DxClipper* clipper = nullptr;
+  ASSERT_EQ(DxCreateClipper(dd, &clipper), DD_OK);
+  ASSERT_EQ(DxClipperSetClipList(clipper, {{3, 0, 9, 1}, {0, 1, 9, 3}}), DD_OK);
+  ASSERT_EQ(DxSetClipper(dest, clipper), DD_OK);
+  const DDRect from{1, 1, 4, 3}, to{2, 0, 5, 2};
+  ASSERT_EQ(DxBlt(dest, &to, source, &from, DDBLT_WAIT, nullptr), DD_OK);
+  const std::vector<std::vector<uint16_t>> copied = {{0, 0, 0, 8, 9, 0}, {0, 0, 12, 13, 14, 0}, {0, 0, 0, 0, 0, 0}};
+  EXPECT_EQ(Get(dest), copied);
+  // Keyed, the key's pixels are left as they were.
+  DxSetColorKey(source, 13);
+  const DDRect row{0, 2, 3, 3}, to2{0, 2, 3, 3};
+  ASSERT_EQ(DxBlt(dest, &to2, source, &row, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+  EXPECT_EQ(Get(dest)[2], (std::vector<uint16_t>{11, 12, 0, 0, 0, 0}));
+  DxRelease(clipper);
+}
+
 TEST_F(SurfaceTest, ACopyWithinOneSurfaceReadsTheOriginal) {
   DxSurface* s = Make(4, 1);
   Put(s, {{1, 2, 3, 4}});
