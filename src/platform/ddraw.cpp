@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "physics/trace.h"
 #include "platform/frame_mailbox.h"
+#include "platform/time.h"
 
 struct DxObject {
   uint32_t caps = 0;
@@ -114,6 +116,22 @@ DDRect Intersect(const DDRect& a, const DDRect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
+void CountHandedFrame() {
+  DxFrameCount& c = DxDisplay.frameCount;
+  const uint32_t now = PlatformTimeMs();
+  const uint32_t taken = FrameMailbox.taken.load(std::memory_order_relaxed);
+  if (!c.counting || now - c.lastMs > kDxFrameCountGapMs) {
+    c = {true, now, now, 0, taken};
+    return;
+  }
+  ++c.handed;
+  c.lastMs = now;
+  if (now - c.startMs < 1000) return;
+  DebugTrace(1, "display: %u frames handed to the window and %u shown in %u ms", c.handed, taken - c.takenAtStart,
+             now - c.startMs);
+  c = {true, now, now, 0, taken};
+}
+
 // Hands what the screen shows to the window host: the whole mode full screen, the main window's client
 // area of the desktop-sized primary when windowed.
 void PostVisible() {
@@ -139,6 +157,7 @@ void PostVisible() {
   for (size_t i = 0; i < 256; ++i)
     frame.palette[i] = (uint32_t{entries[i].red} << 16) | (uint32_t{entries[i].green} << 8) | entries[i].blue;
   FrameMailboxPublish();
+  CountHandedFrame();
 }
 
 // The rectangles of the destination that a blit may write: the clipper's, within the surface.
@@ -226,6 +245,7 @@ void DxDisplayReset() {
   DxDisplay.calls.fill(0);
   DxDisplay.createSurfaceAnswer = nullptr;
   DxDisplay.clientRects.clear();
+  DxDisplay.frameCount = {};
 }
 
 void DxScriptAnswer(DxOp op, DDResult result) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "physics/trace.h"
 #include "platform/frame_mailbox.h"
+#include "platform/headless/fake_time.h"
 
 namespace {
 // A windowed display object on the default 1024x768 16-bit desktop, and helpers to make and read surfaces.
@@ -226,5 +229,37 @@ TEST_F(SurfaceTest, WhatTheWindowShowsIsTheClientAreaOfTheDesktop) {
   // Drawing on an off-screen surface shows nothing.
   ASSERT_EQ(DxBlt(Make(2, 2), nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
   EXPECT_EQ(FrameMailboxTake(), nullptr);
+}
+// The frame-rate trace: frames handed 10 ms apart are counted from the first one; a pause past the gap starts over,
+// so time without frames never lowers the rate.
+TEST_F(SurfaceTest, TheTraceCountsFramesHandedAndShownOnceASecond) {
+  std::vector<std::string> lines;
+  DebugTraceSetSink([&](int, const std::string& text) {
+    if (text.rfind("display:", 0) == 0) lines.push_back(text);
+  });
+  DxWindowSetClientRect(kDxMainWindow, {0, 0, 2, 2});
+  DDSurfaceDesc desc;
+  desc.flags = DDSD_CAPS;
+  desc.caps = DDSCAPS_PRIMARYSURFACE;
+  DxSurface* primary = nullptr;
+  FakeTimeSetMs(5000);
+  ASSERT_EQ(DxCreateSurface(dd, desc, &primary), DD_OK);  // the first frame starts the count
+  made.push_back(primary);
+  FakeTimeAdvanceMs(kDxFrameCountGapMs + 1);
+  DDBltFx fx;
+  const auto hand = [&](int frames, bool take) {
+    for (int i = 0; i < frames; ++i) {
+      FakeTimeAdvanceMs(10);
+      ASSERT_EQ(DxBlt(primary, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+      if (take && i % 2 == 0) FrameMailboxTake();
+    }
+  };
+  hand(1, false);  // after the pause: a new count
+  hand(99, true);
+  EXPECT_TRUE(lines.empty());
+  hand(1, true);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "display: 100 frames handed to the window and 50 shown in 1000 ms");
+  DebugTraceSetSink(nullptr);
 }
 }  // namespace
