@@ -3,6 +3,7 @@
 #include "app/shell.h"
 #include "display/dd_access.h"
 #include "display/dd_setup.h"
+#include "display/palette.h"
 #include "physics/balls.h"
 #include "physics/table_geometry.h"
 #include "play/play_control.h"
@@ -17,7 +18,9 @@
 #include "render/view.h"
 #include "render/world_lines.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 SceneFrameState SceneFrame;
 
@@ -109,6 +112,40 @@ double ScreenUnits(double units) {
 
 constexpr Vec3 kPocketPoints[6] = {{-23.09375, 0, -45.3125}, {23.09375, 0, -45.3125}, {-23.09375, 0, 45.3125},
                                    {23.09375, 0, 45.3125},   {-24.46875, 0, 0},       {24.46875, 0, 0}};
+constexpr double kPocketHitUnits = 2.25;  // how far from a pocket's point a click still finds it
+
+// The highlight: four 20-segment circles about a point of the view.
+void DrawRing(const ViewPixel& centre, double r) {
+  const struct {
+    double radius;
+    uint32_t colour;
+  } rings[] = {{r, 60138}, {r - 1, 28527}, {r + 1, 60138}, {r + 2, 60138}};
+  const auto& circle = TableGeometry.circle20;
+  for (const auto& ring : rings)
+    for (size_t i = 0; i < circle.size(); ++i) {
+      const auto& a = circle[i];
+      const auto& b = circle[(i + 1) % circle.size()];
+      ViewLine line{centre.x + static_cast<int32_t>(ring.radius * a[0]), centre.y + static_cast<int32_t>(ring.radius * a[1]),
+                    centre.x + static_cast<int32_t>(ring.radius * b[0]), centre.y + static_cast<int32_t>(ring.radius * b[1])};
+      ViewDrawClippedLine(line, ring.colour);
+    }
+}
+
+// The view's pixels as they are in the locked back buffer, with the palette an 8-bit picture needs.
+void CopyPicture(const DDSurfaceDesc& desc, const GfxRect& view, Frame& picture) {
+  const uint32_t bits = ViewState.bitDepth;
+  const uint32_t bytes = bits > 8 ? 2 : 1;
+  picture.width = static_cast<uint32_t>(view.width);
+  picture.height = static_cast<uint32_t>(view.height);
+  picture.bitsPerPixel = bits;
+  const size_t rowBytes = static_cast<size_t>(picture.width) * bytes;
+  picture.pixels.resize(rowBytes * picture.height);
+  const auto* base = static_cast<const uint8_t*>(desc.surface);
+  for (uint32_t y = 0; y < picture.height; ++y)
+    std::memcpy(&picture.pixels[y * rowBytes], base + static_cast<size_t>(y) * static_cast<size_t>(desc.pitch), rowBytes);
+  for (size_t i = 0; i < 256; ++i)
+    picture.palette[i] = (uint32_t{GamePalette[i].red} << 16) | (uint32_t{GamePalette[i].green} << 8) | GamePalette[i].blue;
+}
 
 }  // namespace
 
@@ -234,10 +271,16 @@ void SceneDrawCrossMarker() {
   });
 }
 
-void SceneRenderCallShotView(const GfxRect& rect, const DDPoint& position, int highlight) {
+void SceneRenderCallShotView(const GfxRect& rect, int ball, int pocket, Frame& picture) {
+  picture.width = picture.height = 0;
   DDClearSurface(1, 0, 1);
   if (!GfxGetSurface(1, 0)) return;
-  const GfxRect view{0, 0, rect.height, rect.width};
+  // A view larger than the back buffer is drawn as much as the buffer holds.
+  const DDSurfaceDesc& desc = DDSetup.surfaceDesc;
+  const auto fit = [](int16_t size, uint32_t room) {
+    return static_cast<int16_t>(std::clamp<int64_t>(size, 0, room));
+  };
+  const GfxRect view{0, 0, fit(rect.height, desc.height), fit(rect.width, desc.width)};
   DDSetDrawRect(&view);
   SceneFrame.fullRedraw = true;
   DrawListRecordOn();
@@ -247,32 +290,21 @@ void SceneRenderCallShotView(const GfxRect& rect, const DDPoint& position, int h
   DrawBallSetCamera();
   SceneDrawFull();
   DrawListRecordOff();
-  if (highlight >= 0) SceneDrawBallRing(highlight);
+  if (ball >= 0) SceneDrawBallRing(ball);
+  if (pocket >= 0) SceneDrawPocketRing(pocket);
+  CopyPicture(desc, view, picture);
   GfxReleaseSurface();
-  const uint32_t fullScreen = DDSetup.fullScreen;
-  DDSetup.fullScreen = 1;
-  DDBltRectAtOffset(&view, &position, BackBuffer);
-  DDSetup.fullScreen = fullScreen;
 }
 
 void SceneDrawBallRing(int index) {
   if (index < 0 || index >= 16) return;
-  const double r = ScreenUnits(1.0);
   const Vec3& ball = TableBalls[index].pos;
-  const ViewPixel centre = ProjectWorld({ball.x, 0, ball.z});
-  const struct {
-    double radius;
-    uint32_t colour;
-  } rings[] = {{r, 60138}, {r - 1, 28527}, {r + 1, 60138}, {r + 2, 60138}};
-  const auto& circle = TableGeometry.circle20;
-  for (const auto& ring : rings)
-    for (size_t i = 0; i < circle.size(); ++i) {
-      const auto& a = circle[i];
-      const auto& b = circle[(i + 1) % circle.size()];
-      ViewLine line{centre.x + static_cast<int32_t>(ring.radius * a[0]), centre.y + static_cast<int32_t>(ring.radius * a[1]),
-                    centre.x + static_cast<int32_t>(ring.radius * b[0]), centre.y + static_cast<int32_t>(ring.radius * b[1])};
-      ViewDrawClippedLine(line, ring.colour);
-    }
+  DrawRing(ProjectWorld({ball.x, 0, ball.z}), ScreenUnits(1.0));
+}
+
+void SceneDrawPocketRing(int pocket) {
+  if (pocket < 0 || pocket >= 6) return;
+  DrawRing(ProjectWorld(kPocketPoints[pocket]), ScreenUnits(kPocketHitUnits));
 }
 
 int SceneHitTestBallOrPocket(int x, int y) {
@@ -284,7 +316,7 @@ int SceneHitTestBallOrPocket(int x, int y) {
   };
   for (int ball = 1; ball <= 15; ++ball)
     if (TableBalls[ball].pos.x != 100.0 && within(TableBalls[ball].pos, r)) return ball;
-  const double r2 = ScreenUnits(2.25);
+  const double r2 = ScreenUnits(kPocketHitUnits);
   for (int k = 0; k < 6; ++k)
     if (within(kPocketPoints[k], r2)) return 16 + k;
   return -1;

@@ -80,7 +80,7 @@ class CallShotTest : public DialogTest {
     DlgCallShot.drawing = false;
     // The view: x picks what is hit, so a test clicks at x = the hit it wants.
     DlgCallShot.hitTest = [](int32_t x, int32_t, int32_t, int32_t) { return x; };
-    DlgCallShot.render = [this](int32_t w, int32_t h, int32_t ball, int32_t pocket) {
+    DlgCallShot.render = [this](int32_t w, int32_t h, int32_t ball, int32_t pocket, Frame&) {
       EXPECT_GT(w, 0);
       EXPECT_GT(h, 0);
       drawn.emplace_back(ball, pocket);
@@ -89,8 +89,8 @@ class CallShotTest : public DialogTest {
   }
   void TearDown() override {
     game.reset();
-    DlgCallShot.render = nullptr;
-    DlgCallShot.hitTest = nullptr;
+    DlgCallShot.render = DlgCallShotViewRender;
+    DlgCallShot.hitTest = DlgCallShotViewHitTest;
     DialogTest::TearDown();
   }
   // The call-shot results and calls the game thread received, once the dialog is closed.
