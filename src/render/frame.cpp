@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 SceneFrameState SceneFrame;
 
@@ -131,18 +132,31 @@ void DrawRing(const ViewPixel& centre, double r) {
     }
 }
 
-// The view's pixels as they are in the locked back buffer, with the palette an 8-bit picture needs.
+// The rows of the locked buffer under a view at its origin, and back.
+uint32_t BytesPerPixel(const DDSurfaceDesc& desc) { return desc.pixelFormat.rgbBitCount > 8 ? 2 : 1; }
+
+std::vector<uint8_t> TakeRows(const DDSurfaceDesc& desc, const GfxRect& view) {
+  const size_t rowBytes = static_cast<size_t>(view.width) * BytesPerPixel(desc);
+  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(view.height));
+  const auto* base = static_cast<const uint8_t*>(desc.surface);
+  for (size_t y = 0; y < static_cast<size_t>(view.height); ++y)
+    std::memcpy(&rows[y * rowBytes], base + y * static_cast<size_t>(desc.pitch), rowBytes);
+  return rows;
+}
+
+void PutRows(const DDSurfaceDesc& desc, const GfxRect& view, const std::vector<uint8_t>& rows) {
+  const size_t rowBytes = static_cast<size_t>(view.width) * BytesPerPixel(desc);
+  auto* base = static_cast<uint8_t*>(desc.surface);
+  for (size_t y = 0; y < static_cast<size_t>(view.height); ++y)
+    std::memcpy(base + y * static_cast<size_t>(desc.pitch), &rows[y * rowBytes], rowBytes);
+}
+
+// The view's pixels as the buffer holds them, with the palette an 8-bit picture needs.
 void CopyPicture(const DDSurfaceDesc& desc, const GfxRect& view, Frame& picture) {
-  const uint32_t bits = ViewState.bitDepth;
-  const uint32_t bytes = bits > 8 ? 2 : 1;
   picture.width = static_cast<uint32_t>(view.width);
   picture.height = static_cast<uint32_t>(view.height);
-  picture.bitsPerPixel = bits;
-  const size_t rowBytes = static_cast<size_t>(picture.width) * bytes;
-  picture.pixels.resize(rowBytes * picture.height);
-  const auto* base = static_cast<const uint8_t*>(desc.surface);
-  for (uint32_t y = 0; y < picture.height; ++y)
-    std::memcpy(&picture.pixels[y * rowBytes], base + static_cast<size_t>(y) * static_cast<size_t>(desc.pitch), rowBytes);
+  picture.bitsPerPixel = BytesPerPixel(desc) == 1 ? 8 : (desc.pixelFormat.greenMask == 0x03E0 ? 15 : 16);
+  picture.pixels = TakeRows(desc, view);
   for (size_t i = 0; i < 256; ++i)
     picture.palette[i] = (uint32_t{GamePalette[i].red} << 16) | (uint32_t{GamePalette[i].green} << 8) | GamePalette[i].blue;
 }
@@ -273,7 +287,6 @@ void SceneDrawCrossMarker() {
 
 void SceneRenderCallShotView(const GfxRect& rect, int ball, int pocket, Frame& picture) {
   picture.width = picture.height = 0;
-  DDClearSurface(1, 0, 1);
   if (!GfxGetSurface(1, 0)) return;
   // A view larger than the back buffer is drawn as much as the buffer holds.
   const DDSurfaceDesc& desc = DDSetup.surfaceDesc;
@@ -281,6 +294,10 @@ void SceneRenderCallShotView(const GfxRect& rect, int ball, int pocket, Frame& p
     return static_cast<int16_t>(std::clamp<int64_t>(size, 0, room));
   };
   const GfxRect view{0, 0, fit(rect.height, desc.height), fit(rect.width, desc.width)};
+  // The view is drawn over the game's frame and status panel in the buffer, which the paused game may still
+  // show from there: they are put back once the picture is taken.
+  const std::vector<uint8_t> kept = TakeRows(desc, view);
+  PutRows(desc, view, std::vector<uint8_t>(kept.size(), 0));
   DDSetDrawRect(&view);
   SceneFrame.fullRedraw = true;
   DrawListRecordOn();
@@ -293,6 +310,7 @@ void SceneRenderCallShotView(const GfxRect& rect, int ball, int pocket, Frame& p
   if (ball >= 0) SceneDrawBallRing(ball);
   if (pocket >= 0) SceneDrawPocketRing(pocket);
   CopyPicture(desc, view, picture);
+  PutRows(desc, view, kept);
   GfxReleaseSurface();
 }
 

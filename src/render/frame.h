@@ -56,7 +56,8 @@ void SceneDrawCrossMarker();
 bool SceneCameraOutsideRoom();
 
 // The call-shot dialog's view: a full redraw into the back buffer with rings about the chosen ball and pocket
-// (-1 none), copied into picture (empty when the buffer cannot be locked). Nothing is presented.
+// (-1 none), copied into picture (empty when the buffer cannot be locked). The buffer is left as it was and
+// nothing is presented.
 void SceneRenderCallShotView(const GfxRect& rect, int ball, int pocket, Frame& picture);
 void SceneDrawBallRing(int index);
 void SceneDrawPocketRing(int pocket);

@@ -129,6 +129,7 @@ class CallShotViewTest : public DisplayTest {
 
 TEST_F(CallShotViewTest, ClicksOnTheDrawnTableCallABallAndAPocketAndTheGamesViewComesBack) {
   const ViewStateRecord before = ViewState;
+  Paint(BackBuffer, 0x1234);  // the game's last frame and status panel, which the paused game may show
   const Vec3 five = TableBalls[5].pos, corner{23.09375, 0, 45.3125}, cloth{-12, 0, -30};
   for (const TableBall& b : TableBalls) ASSERT_GT(VecLength(VecSub(b.pos, cloth)), 4.0) << "the cloth is bare there";
   DlgHostExpect(202, [&](DlgWindow* d) {
@@ -177,6 +178,8 @@ TEST_F(CallShotViewTest, ClicksOnTheDrawnTableCallABallAndAPocketAndTheGamesView
   EXPECT_EQ(ViewState.view.z, before.view.z);
   EXPECT_EQ(ViewState.frameBase, before.frameBase);
   EXPECT_TRUE(SceneFrame.fullRedraw);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{300, 150}, std::pair{639, 479}})
+    EXPECT_EQ(ReadPixel(BackBuffer, x, y), 0x1234u) << "the back buffer is left as it was";
 }
 
 // The computer's call is shown on the table with its ball and pocket ringed, takes no clicks, and goes when the
