@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kDepth = 16;
-
 class CallShotViewTest : public DisplayTest {
  protected:
   void SetUp() override {
@@ -37,10 +35,26 @@ class CallShotViewTest : public DisplayTest {
     RndDriver = RndDriverState{};
     BindSoftRenderer();
     DrawListInit();
-    DxDisplay.desktop.bitsPerPixel = kDepth;
-    RndDriver.entry.DrvInit(nullptr, 0, nullptr, nullptr, kDepth);
-    StartMode(false, 640, 480, kDepth);
-    ASSERT_EQ(SceneReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / "backroom_16.scn", kDepth), kSceneOk);
+    harness.Start();
+    RefInitDefaults();
+    RefMatch.playMode = kRefTwoPlayers;
+    RefMatch.gameType = kRefStraightPool;
+    DlgCallShot.ball = -1;
+    DlgCallShot.pocket = -1;
+    DlgCallShot.render = [this](int32_t w, int32_t h, int32_t ball, int32_t pocket, Frame& picture) {
+      DlgCallShotViewRender(w, h, ball, pocket, picture);
+      pictures.push_back(picture);
+    };
+    game = std::make_unique<GameThreadStub>();
+  }
+  // A windowed game at the given depth in the generated room, racked for straight pool, with its own view: the
+  // viewport on the back buffer and a camera behind the head string.
+  static void Start(uint32_t depth) {
+    DxDisplay.desktop.bitsPerPixel = depth;
+    RndDriver.entry.DrvInit(nullptr, 0, nullptr, nullptr, depth);
+    StartMode(false, 640, 480, depth);
+    const std::string scene = "backroom_" + std::to_string(depth) + ".scn";
+    ASSERT_EQ(SceneReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / scene, depth), kSceneOk);
     ScenePostLoadPasses();
     RndCallSetPrimaryPalette(ColorLookup);
     TableSceneReset();
@@ -48,7 +62,7 @@ class CallShotViewTest : public DisplayTest {
     SceneWalk.sceneChanged = 1;
     SceneFrame.parts = {};
     PlayControl.cueVisible = 0;
-    // The game's own view: its viewport on the back buffer and a camera behind the head string.
+    RefRackForGameType(kRefStraightPool);
     ASSERT_TRUE(GfxGetSurface(1, 1));
     GfxReleaseSurface();
     ViewState.projCentreX = Gfx.viewRect.width / 2;
@@ -59,19 +73,6 @@ class CallShotViewTest : public DisplayTest {
     ViewState.right = {1, 0, 0};
     ViewState.up = {0, 0.98, -0.2};
     CamMoves.swapCount = 0;
-
-    harness.Start();
-    RefInitDefaults();
-    RefMatch.playMode = kRefTwoPlayers;
-    RefMatch.gameType = kRefStraightPool;
-    RefRackForGameType(kRefStraightPool);
-    DlgCallShot.ball = -1;
-    DlgCallShot.pocket = -1;
-    DlgCallShot.render = [this](int32_t w, int32_t h, int32_t ball, int32_t pocket, Frame& picture) {
-      DlgCallShotViewRender(w, h, ball, pocket, picture);
-      pictures.push_back(picture);
-    };
-    game = std::make_unique<GameThreadStub>();
   }
   void TearDown() override {
     game.reset();
@@ -128,6 +129,7 @@ class CallShotViewTest : public DisplayTest {
 };
 
 TEST_F(CallShotViewTest, ClicksOnTheDrawnTableCallABallAndAPocketAndTheGamesViewComesBack) {
+  Start(16);
   const ViewStateRecord before = ViewState;
   Paint(BackBuffer, 0x1234);  // the game's last frame and status panel, which the paused game may show
   const Vec3 five = TableBalls[5].pos, corner{23.09375, 0, 45.3125}, cloth{-12, 0, -30};
@@ -185,6 +187,7 @@ TEST_F(CallShotViewTest, ClicksOnTheDrawnTableCallABallAndAPocketAndTheGamesView
 // The computer's call is shown on the table with its ball and pocket ringed, takes no clicks, and goes when the
 // game loop closes it.
 TEST_F(CallShotViewTest, TheComputersCallIsShownOnTheTableUntilItsTimeIsUp) {
+  Start(16);
   RefMatch.playMode = kRefVsComputer;
   RefMatch.game.player = 1;
   DlgShowComputerCallShot(9, 1);
@@ -225,6 +228,27 @@ TEST_F(CallShotViewTest, TheComputersCallIsShownOnTheTableUntilItsTimeIsUp) {
   EXPECT_EQ(DlgRunModal(212, DlgCallShotProc, 0), 1);
   EXPECT_EQ(Calls(), (std::vector<std::pair<uint32_t, intptr_t>>{{9, 1}}));
   EXPECT_EQ(GameLoop.timedCallShotOpen, 0u);
+}
+
+// At 8 bits the picture goes through the game's palette: the cloth is green and the 5 is not.
+TEST_F(CallShotViewTest, AnEightBitTableIsShownInTheGamesColours) {
+  Start(8);
+  DlgHostExpect(202, [&](DlgWindow* d) {
+    const DlgControl& view = *DlgItem(d, kDlgCallShotView);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures.back().bitsPerPixel, 8u);
+    const auto rgb = [&](const Vec3& p) {
+      const ViewPixel at = Overhead(p, view.rect);
+      return view.picture.pixels[static_cast<size_t>(at.y) * view.picture.width + static_cast<size_t>(at.x)];
+    };
+    const uint32_t cloth = rgb({-12, 0, -30});
+    const uint32_t red = cloth >> 16 & 0xFF, green = cloth >> 8 & 0xFF, blue = cloth & 0xFF;
+    EXPECT_GT(green, red);
+    EXPECT_GT(green, blue);
+    EXPECT_NE(rgb(TableBalls[5].pos), cloth);
+    DlgInputEscape(d);
+  });
+  EXPECT_EQ(DlgRunModal(202, DlgCallShotProc, 0), 0);
 }
 
 }  // namespace
