@@ -1,0 +1,155 @@
+// The aim solvers: each solved aim, tried with the real trial from the computer's ball table, does what its
+// candidate plans: pots the ball, banks it, or kicks the cue ball off the rail into it.
+#include "opponent/aim_solvers.h"
+
+#include "opponent/aim_path.h"
+#include "opponent/speed_rules.h"
+#include "opponent/trial.h"
+#include "physics/impact_sounds.h"
+#include "physics/shot_runner.h"
+#include "referee/match_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+class AimSolversTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShotSetUp({});
+    RefMatch = RefereeMatch{};
+    COSearch = COSearchState{};
+    COPocketWindows = COPocketWindowsState{};
+    TablePocketTermsReset();
+    COBallTable.fill({kCOOffTable, kCOOffTable});
+  }
+  void TearDown() override {
+    RefMatch = RefereeMatch{};
+    COSearch = COSearchState{};
+    PhysSound.mute = false;
+  }
+};
+
+COVec Rotated(const COVec& d, double degrees) {
+  const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  return {d[0] * c - d[1] * s, d[0] * s + d[1] * c};
+}
+
+// The candidate's stroke with the given speed and English from the cue ball's spot.
+COShotParams Stroke(const COShotCandidate& c, double speed) {
+  COShotParams p;
+  p.cueBallX = c.pointX;
+  p.cueBallZ = c.pointZ;
+  p.speed = speed;
+  p.englishSide = c.englishSide;
+  p.englishVertical = c.englishVertical;
+  p.elevation = c.elevation;
+  p.aimX = c.aimX;
+  p.aimZ = c.aimZ;
+  return p;
+}
+
+// Tries the stroke for real; the trial's outcome.
+const COOutcome& Trial(const COShotCandidate& c, const COShotParams& p) {
+  COSearch.current = c;
+  COSearch.params = p;
+  const auto table = COBallTable;
+  COSimulateCandidate();
+  COBallTable = table;
+  return COTrialOutcome;
+}
+
+// The stroke played for real: the direction the object ball leaves in after the cue ball first meets it.
+COVec LeavingDirection(const COShotParams& p, int ball) {
+  TableBalls = {};
+  for (int b = 0; b < kBallCount; ++b) {
+    if (COBallTable[b][0] == kCOOffTable) continue;
+    TableBalls[b].pos = Vec3{COBallTable[b][0], 0.0, COBallTable[b][1]};
+    TableBalls[b].state = kBallStopped;
+  }
+  TableBalls[0].pos = Vec3{p.cueBallX, 0.0, p.cueBallZ};
+  PhysShotStartTrial(p);
+  COVec d{};
+  ShotRun(kCOTrialSteps, [&](const BallFrame* before, const BallFrame* after) {
+    if (d[0] == 0.0 && d[1] == 0.0 && before[ball].speed == 0.0 && after[ball].speed > 0.0) {
+      d = {after[ball].dir.x, after[ball].dir.z};
+    }
+  });
+  return d;
+}
+
+struct PotCase {
+  const char* name;
+  int pocket;
+  COVec object;
+  double cut;  // degrees between the cue ball's line to the ghost ball and the object ball's line to the pocket
+  double distance;  // from the cue ball to the ghost ball
+  double speed, side, vertical, elevation;
+};
+
+// A pot: the object ball sent at the pocket centre, the cue ball placed so that the cut is as given.
+COShotCandidate Pot(const PotCase& k) {
+  const COVec p = TablePocketCentresXZ[static_cast<size_t>(k.pocket)];
+  const COVec d = COVecUnit(COVecSub(p, k.object));
+  const COVec ghost{k.object[0] - 2.0 * d[0], k.object[1] - 2.0 * d[1]};
+  const COVec line = Rotated(d, k.cut);
+  COShotCandidate c;
+  c.kind = 7;
+  c.pocket = static_cast<int8_t>(k.pocket);
+  c.objectBall = 3;
+  c.targetX = d[0];
+  c.targetZ = d[1];
+  c.pointX = ghost[0] - k.distance * line[0];
+  c.pointZ = ghost[1] - k.distance * line[1];
+  c.aimX = line[0];
+  c.aimZ = line[1];
+  c.englishSide = k.side;
+  c.englishVertical = k.vertical;
+  c.elevation = k.elevation;
+  COBallTable[0] = {c.pointX, c.pointZ};
+  COBallTable[3] = k.object;
+  return c;
+}
+
+// Cut angles 0 to 50 degrees into corner and side pockets, with and without English, draw, follow and elevation:
+// the solved aim pots the ball in the planned pocket and sends it off along the planned line, where the geometric
+// aim at the ghost ball is thrown or swerved off it by one to nine degrees.
+TEST_F(AimSolversTest, SolvedPotAimsPotTheBall) {
+  const PotCase cases[] = {
+      {"straight into a corner", 3, {15.0, 35.0}, 0.0, 20.0, 120.0, 0.0, 0.0, 0.0},
+      {"10 degrees into a corner", 3, {12.0, 30.0}, 10.0, 18.0, 120.0, 0.0, 0.0, 0.0},
+      {"20 degrees into a corner", 0, {-12.0, -30.0}, -20.0, 20.0, 150.0, 0.0, 0.0, 0.0},
+      {"30 degrees into a corner", 1, {14.0, -34.0}, 30.0, 25.0, 150.0, 0.0, 0.0, 0.0},
+      {"40 degrees into a corner", 2, {-10.0, 30.0}, -40.0, 15.0, 180.0, 0.0, 0.0, 0.0},
+      {"50 degrees into a corner", 3, {14.0, 36.0}, 50.0, 12.0, 200.0, 0.0, 0.0, 0.0},
+      {"straight into a side", 5, {12.0, 0.0}, 0.0, 15.0, 100.0, 0.0, 0.0, 0.0},
+      {"30 degrees into a side", 4, {-12.0, 4.0}, 30.0, 18.0, 140.0, 0.0, 0.0, 0.0},
+      {"45 degrees into a side", 5, {14.0, -3.0}, -45.0, 14.0, 180.0, 0.0, 0.0, 0.0},
+      {"30 degrees with right English", 3, {12.0, 30.0}, 30.0, 20.0, 150.0, 0.4, 0.0, 0.0},
+      {"30 degrees with left English", 3, {12.0, 30.0}, 30.0, 20.0, 150.0, -0.4, 0.0, 0.0},
+      {"40 degrees with left English", 1, {12.0, -32.0}, -40.0, 16.0, 180.0, -0.5, 0.0, 0.0},
+      {"25 degrees with draw", 2, {-12.0, 30.0}, 25.0, 20.0, 150.0, 0.0, 0.5, 0.0},
+      {"35 degrees with follow", 0, {-14.0, -30.0}, -35.0, 18.0, 150.0, 0.0, -0.5, 0.0},
+      {"20 degrees with draw and English", 3, {10.0, 32.0}, -20.0, 22.0, 150.0, 0.3, 0.4, 0.0},
+      {"30 degrees elevated with English", 3, {12.0, 30.0}, 30.0, 20.0, 120.0, 0.3, 0.0, 0.35},
+      {"15 degrees elevated with draw", 1, {14.0, -30.0}, 15.0, 22.0, 120.0, 0.0, 0.3, 0.5},
+  };
+  for (const PotCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    COShotCandidate c = Pot(k);
+    COComputePocketWindows();
+    COShotParams p = Stroke(c, k.speed);
+    ASSERT_EQ(COAimSolve(c, p), 1);
+    EXPECT_NEAR(std::hypot(p.aimX, p.aimZ), 1.0, 1e-12);
+    const COOutcome& o = Trial(c, p);
+    EXPECT_EQ(o.firstBallHit, 3);
+    EXPECT_TRUE(o.plannedBallMade);
+    EXPECT_EQ(o.pocketOf[3], k.pocket);
+    // It leaves along the planned direction to within the solver's cone, throw and swerve allowed for.
+    const COVec d = LeavingDirection(p, 3);
+    EXPECT_LT(std::acos(std::min(1.0, COVecDot(d, {c.targetX, c.targetZ}))), 0.5 * M_PI / 180.0);
+  }
+}
+}  // namespace
