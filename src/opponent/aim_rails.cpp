@@ -121,7 +121,7 @@ int KickIterations(COShotParams& params, COVec r, const COVec& g, const COVec& e
   COAimState& a = COAim;
   const COVec c = a.start;
   for (int iteration = 0; iteration < 8; ++iteration) {
-    a.target = r;
+    a.rail = a.target = r;
     if (!COAimAtTarget() || a.endsAirborne) return 0;
     BallFrame f = a.contact;
     BallCushionImpulse(f, Normal());

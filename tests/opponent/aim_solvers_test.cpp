@@ -7,6 +7,7 @@
 #include "opponent/trial.h"
 #include "physics/impact_sounds.h"
 #include "physics/shot_runner.h"
+#include "physics/table_geometry.h"
 #include "referee/match_state.h"
 
 #include <gtest/gtest.h>
@@ -151,5 +152,114 @@ TEST_F(AimSolversTest, SolvedPotAimsPotTheBall) {
     const COVec d = LeavingDirection(p, 3);
     EXPECT_LT(std::acos(std::min(1.0, COVecDot(d, {c.targetX, c.targetZ}))), 0.5 * M_PI / 180.0);
   }
+}
+
+// Where ball b first comes to the ball-centre line of a cushion when the stroke is played for real.
+COVec FirstAtCushion(const COShotParams& p, int ball, int cushion) {
+  TableBalls = {};
+  for (int b = 0; b < kBallCount; ++b) {
+    if (COBallTable[b][0] == kCOOffTable) continue;
+    TableBalls[b].pos = Vec3{COBallTable[b][0], 0.0, COBallTable[b][1]};
+    TableBalls[b].state = kBallStopped;
+  }
+  TableBalls[0].pos = Vec3{p.cueBallX, 0.0, p.cueBallZ};
+  PhysShotStartTrial(p);
+  const Vec3& n = TableCushionNormals[static_cast<size_t>(cushion)];
+  const double line = (cushion < 2 ? kTableSideLimit : kTableEndLimit) - 1e-6;
+  COVec at{kCOOffTable, kCOOffTable};
+  ShotRun(kCOTrialSteps, [&](const BallFrame*, const BallFrame* after) {
+    const Vec3& q = after[ball].pos;
+    if (at[0] == kCOOffTable && after[ball].state != kBallOffTable && -(q.x * n.x + q.z * n.z) >= line) at = {q.x, q.z};
+  });
+  return at;
+}
+
+// The candidate of a cushion kind with its stroke from the speed rule.
+COShotParams RuleStroke(COShotCandidate& c) {
+  COSearch.params = COShotParams{};
+  EXPECT_EQ(COSetupAndValidate(c), 0);
+  return COSearch.params;
+}
+
+struct BankCase {
+  const char* name;
+  int pocket, cushion;
+  COVec object;
+  double cut;  // degrees between the cue ball's line and the object ball's line to the rail
+  double side;
+};
+
+// A bank of ball 5 with the rail point where the line to the pocket's mirror image crosses the cushion's
+// ball-centre line, the cue ball 12 behind the contact at the case's cut; the ball table set for it.
+COShotCandidate Bank(const BankCase& k) {
+  const COVec p = TablePocketCentresXZ[static_cast<size_t>(k.pocket)];
+  // The pocket mirrored in the cushion's ball-centre line, and where the line to it crosses that line.
+  const int across = k.cushion < 2 ? 0 : 1;
+  const double limit = (k.cushion == 0 || k.cushion == 4 ? -1.0 : 1.0) * (across == 0 ? kTableSideLimit : kTableEndLimit);
+  COVec mirror = p;
+  mirror[across] = 2.0 * limit - p[across];
+  const double f = (limit - k.object[across]) / (mirror[across] - k.object[across]);
+  const COVec rail = {k.object[0] + f * (mirror[0] - k.object[0]), k.object[1] + f * (mirror[1] - k.object[1])};
+  const COVec d = COVecUnit(COVecSub(rail, k.object));
+  const COVec aim = Rotated(d, k.cut);
+  const COVec cue = {k.object[0] - 2.0 * d[0] - 12.0 * aim[0], k.object[1] - 2.0 * d[1] - 12.0 * aim[1]};
+  COBallTable.fill({kCOOffTable, kCOOffTable});
+  COBallTable[0] = cue;
+  COBallTable[5] = k.object;
+  COShotCandidate c;
+  c.kind = 16;
+  c.objectBall = 5;
+  c.pocket = static_cast<int8_t>(k.pocket);
+  c.cushion = static_cast<int8_t>(k.cushion);
+  c.railX = rail[0];
+  c.railZ = rail[1];
+  c.targetX = d[0];
+  c.targetZ = d[1];
+  c.pointX = cue[0];
+  c.pointZ = cue[1];
+  c.aimX = aim[0];
+  c.aimZ = aim[1];
+  c.englishSide = k.side;
+  c.cutFactor = COVecDot(aim, d);
+  c.distance = 14.0 + COVecLength(COVecSub(p, rail));
+  return c;
+}
+
+// One-cushion banks off each side and end cushion into a far pocket, the rail point first guessed by the mirror:
+// the iterations settle, the object ball meets the cushion near the solved rail point and drops in the pocket.
+TEST_F(AimSolversTest, BanksReachTheirRailPointsAndDrop) {
+  const BankCase cases[] = {
+      {"off the -x cushion into the far corner", 3, 0, {-8.0, 12.0}, 15.0, 0.0},
+      {"off the +x cushion into the far corner", 2, 1, {8.0, 12.0}, -15.0, 0.0},
+      {"off the +x cushion into a near corner", 0, 1, {6.0, -8.0}, 20.0, 0.0},
+      {"off the -x cushion into the side", 5, 0, {-10.0, -15.0}, 10.0, 0.0},
+      {"off the far end cushion into a corner", 0, 5, {-6.0, 30.0}, -10.0, 0.0},
+      {"off the +x cushion with English", 2, 1, {8.0, 12.0}, -15.0, 0.3},
+  };
+  for (const BankCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    COShotCandidate c = Bank(k);
+    COShotParams params = RuleStroke(c);
+    ASSERT_EQ(COAimSolve(c, params), 1);
+    const COVec hit = FirstAtCushion(params, 5, k.cushion);
+    EXPECT_LT(COVecLength(COVecSub(hit, COAim.rail)), 1.0);
+    const COOutcome& o = Trial(c, params);
+    EXPECT_EQ(o.firstBallHit, 5);
+    EXPECT_TRUE(o.plannedBallMade);
+    EXPECT_EQ(o.pocketOf[5], k.pocket);
+  }
+}
+
+// Mirror images of a bank off the two side cushions are solved alike: on both, the rail point moves by the ratio
+// of the distances across the cushion.
+TEST_F(AimSolversTest, MirroredBanksSolveAlike) {
+  COShotCandidate left = Bank({"left", 3, 0, {-8.0, 12.0}, 15.0, 0.3});
+  COShotParams leftStroke = RuleStroke(left);
+  ASSERT_EQ(COAimSolve(left, leftStroke), 1);
+  COShotCandidate right = Bank({"right", 2, 1, {8.0, 12.0}, -15.0, 0.3});
+  COShotParams rightStroke = RuleStroke(right);
+  ASSERT_EQ(COAimSolve(right, rightStroke), 1);
+  EXPECT_NEAR(rightStroke.aimX, -leftStroke.aimX, 1e-9);
+  EXPECT_NEAR(rightStroke.aimZ, leftStroke.aimZ, 1e-9);
 }
 }  // namespace
