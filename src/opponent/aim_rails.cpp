@@ -77,7 +77,8 @@ double Crossing(const BallFrame& f, const COVec& x, const COVec& e) {
   if (f.state == kBallSliding) {
     const BallMotion m = COPhase(f, 0.0);
     const BallFrame end = COAdvance(m, COPhaseLength(m));
-    if (COWithinLimits(At(end.pos))) {
+    const bool crossedSliding = (COVecCross(e, COVecSub(q, x)) < 0.0) != (COVecCross(e, COVecSub(At(end.pos), x)) < 0.0);
+    if (COWithinLimits(At(end.pos)) && !crossedSliding) {
       q = At(end.pos);
       d = {end.dir.x, end.dir.z};
     } else {
@@ -115,14 +116,15 @@ bool MirrorRailPoint(int cushion, const COVec& c, const COVec& x, COVec& r) {
 }
 
 // The kick iterations: the cue ball aimed at rail point r, rebounded, and r moved along the cushion by its miss
-// of g until the miss is below 0.02. 1 with the aim when it converges; after eight iterations 0, or 1 with the
-// last aim when lastAimStands.
+// of the contact point g until the miss is below 0.02. 1 with the aim when it converges; after eight iterations
+// 0, or 1 with the last aim when lastAimStands. The state is left with the rail point aimed at and g as target.
 int KickIterations(COShotParams& params, COVec r, const COVec& g, const COVec& e, bool lastAimStands) {
   COAimState& a = COAim;
   const COVec c = a.start;
   for (int iteration = 0; iteration < 8; ++iteration) {
     a.rail = a.target = r;
     if (!COAimAtTarget() || a.endsAirborne) return 0;
+    a.target = g;
     BallFrame f = a.contact;
     BallCushionImpulse(f, Normal());
     BallClassifyMotion(f);

@@ -262,4 +262,103 @@ TEST_F(AimSolversTest, MirroredBanksSolveAlike) {
   EXPECT_NEAR(rightStroke.aimX, -leftStroke.aimX, 1e-9);
   EXPECT_NEAR(rightStroke.aimZ, leftStroke.aimZ, 1e-9);
 }
+
+struct KickCase {
+  const char* name;
+  int kind, cushion, pocket;
+  COVec cue, object;
+  double speed, side;
+};
+
+// A kick off a cushion into ball 6 (kind 11: into the pocket): the cue ball meets the cushion near the solved rail
+// point and then the ball, which drops in the planned pocket.
+COShotCandidate Kick(const KickCase& k) {
+  COBallTable.fill({kCOOffTable, kCOOffTable});
+  COBallTable[0] = k.cue;
+  COBallTable[6] = k.object;
+  const COVec p = TablePocketCentresXZ[static_cast<size_t>(k.pocket)];
+  const COVec d = COVecUnit(COVecSub(p, k.object));
+  COShotCandidate c;
+  c.kind = static_cast<int8_t>(k.kind);
+  c.objectBall = 6;
+  c.pocket = static_cast<int8_t>(k.pocket);
+  c.cushion = static_cast<int8_t>(k.cushion);
+  c.targetX = d[0];
+  c.targetZ = d[1];
+  c.pointX = k.cue[0];
+  c.pointZ = k.cue[1];
+  c.englishSide = k.side;
+  c.kickDistance = COVecLength(COVecSub(p, k.object));
+  return c;
+}
+
+// Where the cue ball is when it first touches ball b as the stroke is played for real.
+COVec CueBallAtContact(const COShotParams& p, int ball) {
+  TableBalls = {};
+  for (int b = 0; b < kBallCount; ++b) {
+    if (COBallTable[b][0] == kCOOffTable) continue;
+    TableBalls[b].pos = Vec3{COBallTable[b][0], 0.0, COBallTable[b][1]};
+    TableBalls[b].state = kBallStopped;
+  }
+  TableBalls[0].pos = Vec3{p.cueBallX, 0.0, p.cueBallZ};
+  PhysShotStartTrial(p);
+  COVec at{kCOOffTable, kCOOffTable};
+  ShotRun(kCOTrialSteps, [&](const BallFrame* before, const BallFrame* after) {
+    if (at[0] == kCOOffTable && before[ball].speed == 0.0 && after[ball].speed > 0.0) {
+      at = {before[0].pos.x, before[0].pos.z};
+    }
+  });
+  return at;
+}
+
+// The cue ball meets the cushion at the solved rail point and comes off it into the ball at the solved contact
+// point. (A kick pot's contact point allows for the cut's throw but not for the spin the cushion gives the cue
+// ball, so whether it drops is left to the trial.)
+TEST_F(AimSolversTest, KicksReachTheirRailPointsAndContacts) {
+  const KickCase cases[] = {
+      {"kick off the -x cushion", 3, 0, 2, {8.0, -20.0}, {-5.0, 20.0}, 120.0, 0.0},
+      {"kick off the +x cushion with English", 3, 1, 2, {-8.0, -10.0}, {0.0, 25.0}, 120.0, 0.4},
+      {"kick off the far end cushion", 3, 5, 0, {-6.0, 10.0}, {8.0, 20.0}, 120.0, 0.0},
+      {"kick pot off the -x cushion", 11, 0, 3, {8.0, -20.0}, {5.0, 30.0}, 120.0, 0.0},
+      {"kick pot off the +x cushion into the side", 11, 1, 4, {-5.0, -30.0}, {-12.0, 3.0}, 150.0, 0.0},
+      {"kick pot off the near end cushion into the side", 11, 4, 5, {-8.0, -20.0}, {10.0, -30.0}, 120.0, 0.0},
+  };
+  for (const KickCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    COShotCandidate c = Kick(k);
+    COShotParams params = Stroke(c, k.speed);
+    ASSERT_EQ(COAimSolve(c, params), 1);
+    EXPECT_LT(COVecLength(COVecSub(FirstAtCushion(params, 0, k.cushion), COAim.rail)), 0.05);
+    EXPECT_LT(COVecLength(COVecSub(CueBallAtContact(params, 6), COAim.target)), 0.05);
+    EXPECT_EQ(Trial(c, params).firstBallHit, 6);
+  }
+}
+
+// A stroke whose rebound keeps missing after eight rail points: the kick keeps its last aim, the kick pot fails.
+TEST_F(AimSolversTest, AnUnsettledKickStandsAndAKickPotFails) {
+  COShotCandidate c = Kick({"spun", 3, 0, 2, {-15.0, -25.0}, {-3.0, 25.0}, 150.0, 0.6});
+  COShotParams params = Stroke(c, 150.0);
+  EXPECT_EQ(COAimSolve(c, params), 1);
+  EXPECT_NEAR(std::hypot(params.aimX, params.aimZ), 1.0, 1e-12);
+  c.kind = 11;
+  params = Stroke(c, 150.0);
+  EXPECT_EQ(COAimSolve(c, params), 0);
+}
+
+// A rail point in a pocket's mouth refuses the kick: within the side cut of the side pocket's centre, or within the
+// corner cut of a corner.
+TEST_F(AimSolversTest, RailPointsInAMouthRefuseTheKick) {
+  const KickCase cases[] = {
+      {"side mouth", 3, 0, 2, {-13.0, -10.0}, {-3.0, 25.0}, 120.0, 0.0},
+      {"side mouth, kick pot", 11, 0, 4, {-13.0, -10.0}, {-13.0, 10.0}, 120.0, 0.0},
+      {"corner mouth of a side cushion", 3, 1, 2, {18.0, 40.0}, {20.0, 43.0}, 120.0, 0.0},
+      {"corner mouth of an end cushion", 3, 5, 2, {18.0, 30.0}, {20.0, 36.0}, 120.0, 0.0},
+  };
+  for (const KickCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    COShotCandidate c = Kick(k);
+    COShotParams params = Stroke(c, k.speed);
+    EXPECT_EQ(COAimSolve(c, params), 0);
+  }
+}
 }  // namespace
