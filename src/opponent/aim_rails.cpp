@@ -77,8 +77,7 @@ double Crossing(const BallFrame& f, const COVec& x, const COVec& e) {
   if (f.state == kBallSliding) {
     const BallMotion m = COPhase(f, 0.0);
     const BallFrame end = COAdvance(m, COPhaseLength(m));
-    const bool crossedSliding = (COVecCross(e, COVecSub(q, x)) < 0.0) != (COVecCross(e, COVecSub(At(end.pos), x)) < 0.0);
-    if (COWithinLimits(At(end.pos)) && !crossedSliding) {
+    if (COWithinLimits(At(end.pos))) {
       q = At(end.pos);
       d = {end.dir.x, end.dir.z};
     } else {
