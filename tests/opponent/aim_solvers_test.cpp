@@ -361,4 +361,156 @@ TEST_F(AimSolversTest, RailPointsInAMouthRefuseTheKick) {
     EXPECT_EQ(COAimSolve(c, params), 0);
   }
 }
+
+// A ball lying against a side cushion away from the pocket is sent along the cushion, whatever the candidate's
+// direction; one already in the pocket's mouth straight in, as seen from the table's centre.
+TEST_F(AimSolversTest, BallsOnACushionOrInAMouthGoAlongOrStraightIn) {
+  struct Case {
+    const char* name;
+    int pocket;
+    COVec object, direction;
+  } cases[] = {
+      {"frozen to the -x cushion", 2, {-21.0, 30.0}, {0.0, 1.0}},
+      {"frozen to the +x cushion, pocket behind", 1, {21.1, -20.0}, {0.0, -1.0}},
+      {"frozen to the far end cushion", 3, {10.0, 43.3}, {1.0, 0.0}},
+      {"in the corner's mouth", 3, {21.0, 43.0}, COVecUnit(TablePocketCentresXZ[3])},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    COBallTable[0] = {0.0, 0.0};
+    COBallTable[3] = k.object;
+    COComputePocketWindows();
+    COShotCandidate c;
+    c.kind = 7;
+    c.objectBall = 3;
+    c.pocket = static_cast<int8_t>(k.pocket);
+    c.targetX = 0.6;  // a planned direction the rule replaces
+    c.targetZ = 0.8;
+    COShotParams params = Stroke(c, 150.0);
+    COAimSolve(c, params);
+    EXPECT_NEAR(COAim.direction[0], k.direction[0], 1e-12);
+    EXPECT_NEAR(COAim.direction[1], k.direction[1], 1e-12);
+  }
+}
+
+// A contact shot meets its ball where the planned line first touches it; a line that passes the ball by, or a
+// touch point off the table, is not aimed.
+TEST_F(AimSolversTest, AContactShotMeetsTheBallWhereItsLineTouches) {
+  COBallTable[0] = {-5.0, -20.0};
+  COBallTable[4] = {3.0, 10.0};
+  COShotCandidate c;
+  c.kind = 2;
+  c.objectBall = 4;
+  c.pointX = -5.0;
+  c.pointZ = -20.0;
+  const COVec line = COVecUnit({8.0 + 1.5, 30.0});  // a half-ball hit's side of the ball
+  c.aimX = line[0];
+  c.aimZ = line[1];
+  c.englishSide = 0.3;
+  c.englishVertical = -0.3;
+  COShotParams params = Stroke(c, 100.0);
+  ASSERT_EQ(COAimSolve(c, params), 1);
+  EXPECT_LT(COVecLength(COVecSub(CueBallAtContact(params, 4), COAim.target)), 0.05);
+  const COVec q = COVecSub(COAim.target, {-5.0, -20.0});
+  EXPECT_NEAR(COVecCross(line, q), 0.0, 1e-9);  // the touch point lies on the planned line
+  EXPECT_NEAR(COVecLength(COVecSub(COAim.target, COBallTable[4])), 2.0, 1e-5);
+
+  const COVec wide = COVecUnit({8.0 + 2.5, 30.0});
+  c.aimX = wide[0];
+  c.aimZ = wide[1];
+  params = Stroke(c, 100.0);
+  EXPECT_EQ(COAimSolve(c, params), 0);
+  COBallTable[4] = {-21.0, 20.0};  // the touch from the far side lies beyond the cushion
+  const COVec beyond = COVecUnit({-16.0 - 1.99, 40.0});
+  c.aimX = beyond[0];
+  c.aimZ = beyond[1];
+  params = Stroke(c, 100.0);
+  EXPECT_EQ(COAimSolve(c, params), 0);
+  EXPECT_FALSE(COWithinLimits(COAim.target));
+}
+
+// A combination: the object ball is aimed into the second ball's contact point, allowing for the second
+// contact's throw, and the second ball drops.
+TEST_F(AimSolversTest, ACombinationPotsTheSecondBall) {
+  COBallTable[0] = {-4.0, -10.0};
+  COBallTable[2] = {2.0, 12.0};
+  COBallTable[7] = {10.0, 28.0};
+  COShotCandidate c;
+  c.kind = 8;
+  c.objectBall = 2;
+  c.secondBall = 7;
+  c.pocket = 3;
+  const COVec d = COVecUnit(COVecSub(TablePocketCentresXZ[3], COBallTable[7]));
+  const COVec toSecond = COVecUnit(COVecSub({10.0 - 2.0 * d[0], 28.0 - 2.0 * d[1]}, COBallTable[2]));
+  const COVec aim = COVecUnit(COVecSub({2.0 - 2.0 * toSecond[0], 12.0 - 2.0 * toSecond[1]}, COBallTable[0]));
+  c.targetX = d[0];
+  c.targetZ = d[1];
+  c.pointX = -4.0;
+  c.pointZ = -10.0;
+  c.aimX = aim[0];
+  c.aimZ = aim[1];
+  COShotParams params = RuleStroke(c);
+  EXPECT_GT(c.secondCutFactor, 0.0);
+  ASSERT_EQ(COAimSolve(c, params), 1);
+  const COOutcome& o = Trial(c, params);
+  EXPECT_EQ(o.firstBallHit, 2);
+  EXPECT_TRUE(o.plannedBallMade);
+  EXPECT_EQ(o.pocketOf[7], 3);
+}
+
+// A stroke that miscues cannot be aimed.
+TEST_F(AimSolversTest, AMiscueIsNotAimed) {
+  COShotCandidate c = Pot({"miscue", 3, {12.0, 30.0}, 20.0, 20.0, 150.0, 0.85, 0.0, 0.0});
+  COComputePocketWindows();
+  COShotParams params = Stroke(c, 150.0);
+  EXPECT_EQ(COAimSolve(c, params), 0);
+  EXPECT_EQ(COAim.records, 0);  // refused at the strike
+}
+
+// Degenerate plans (a ball on the cue ball's spot, no direction, a cut of nothing, a cushion that is not there)
+// are refused or aimed, but never given a NaN or an infinite aim.
+TEST_F(AimSolversTest, DegenerateGeometryGivesNoNaN) {
+  struct Case {
+    const char* name;
+    int kind;
+    COVec object;
+    double targetX, targetZ, secondCut;
+    int cushion;
+  } cases[] = {
+      {"pot of a ball on the cue ball", 7, {0.0, -30.0}, 0.0, 1.0, 0.9, 0},
+      {"pot with no direction", 7, {0.0, 0.0}, 0.0, 0.0, 0.9, 0},
+      {"combination with no cut", 8, {0.0, 0.0}, 0.0, 1.0, 0.0, 0},
+      {"combination of touching balls", 8, {0.0, 10.0}, 0.0, 1.0, 0.9, 0},
+      {"bank off a cushion that is not there", 16, {0.0, 0.0}, 0.0, 1.0, 0.9, 2},
+      {"kick off the cue ball's own cushion line", 3, {-21.21875, -10.0}, 0.0, 1.0, 0.9, 0},
+      {"kick pot with no direction", 11, {0.0, 0.0}, 0.0, 0.0, 0.9, 0},
+      {"at-ball of a ball on the cue ball", 2, {0.0, -30.0}, 0.0, 1.0, 0.9, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    COBallTable.fill({kCOOffTable, kCOOffTable});
+    COBallTable[0] = {0.0, -30.0};
+    COBallTable[1] = k.object;
+    COBallTable[2] = {0.0, 12.0};
+    COComputePocketWindows();
+    COShotCandidate c;
+    c.kind = static_cast<int8_t>(k.kind);
+    c.objectBall = 1;
+    c.secondBall = 2;
+    c.pocket = 3;
+    c.cushion = static_cast<int8_t>(k.cushion);
+    c.pointZ = k.kind == 3 ? -21.21875 : -30.0;
+    c.pointX = k.kind == 3 ? -21.21875 : 0.0;
+    c.aimZ = 1.0;
+    c.targetX = k.targetX;
+    c.targetZ = k.targetZ;
+    c.secondCutFactor = k.secondCut;
+    c.railX = -21.21875;
+    COShotParams params = Stroke(c, 150.0);
+    if (COAimSolve(c, params)) {
+      EXPECT_TRUE(std::isfinite(params.aimX) && std::isfinite(params.aimZ));
+      EXPECT_NEAR(std::hypot(params.aimX, params.aimZ), 1.0, 1e-9);
+    }
+  }
+}
 }  // namespace
