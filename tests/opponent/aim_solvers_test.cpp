@@ -513,4 +513,20 @@ TEST_F(AimSolversTest, DegenerateGeometryGivesNoNaN) {
     }
   }
 }
+
+// A stroke that leaves the cloth reaches the contact point in flight: it is aimed along its straight flight at the
+// point, with no contact model, and a firm pot's path is followed to its end.
+TEST_F(AimSolversTest, AJumpingStrokeIsAimedAlongItsFlight) {
+  COShotCandidate c = Pot({"jump", 3, {12.0, 30.0}, 10.0, 20.0, 300.0, 0.0, 0.0, 0.6});
+  c.kind = 14;
+  COComputePocketWindows();
+  COShotParams params = Stroke(c, 300.0);
+  ASSERT_EQ(COAimSolve(c, params), 1);
+  EXPECT_TRUE(COAim.endsAirborne);
+  EXPECT_EQ(COAim.path[0].state, kBallAirborne);
+  EXPECT_TRUE(BallIsStill(COAim.path[COAim.records - 1].state));
+  const COVec toGhost = COVecUnit(COVecSub(COAim.target, COAim.start));
+  EXPECT_NEAR(params.aimX, toGhost[0], 1e-9);
+  EXPECT_NEAR(params.aimZ, toGhost[1], 1e-9);
+}
 }  // namespace
