@@ -117,7 +117,8 @@ TEST_F(RuleHooksTest, SafetyScores) {
   EXPECT_EQ(COSearch.score, 0.0);
 }
 
-// A safety in 9-Ball tried for real: gently into the ball that must be hit first, or into nothing.
+// A safety in 9-Ball tried for real: gently into the ball that must be hit first, which then reaches a cushion (a
+// legal safety), or into nothing (a foul, with its token score): the foul never outranks the legal safety.
 TEST_F(RuleHooksTest, ASafetyIsTriedAndScoredAndTheTableKept) {
   RefMatch.gameType = kRefNineBall;
   COBallTable[0] = {0.0, -30.0};
@@ -132,7 +133,9 @@ TEST_F(RuleHooksTest, ASafetyIsTriedAndScoredAndTheTableKept) {
   p.aimZ = 1.0;
   COEvaluateCandidate();
   EXPECT_EQ(COTrialOutcome.firstBallHit, 1);
-  EXPECT_DOUBLE_EQ(COSearch.score, 0.00004);
+  EXPECT_TRUE(COTrialOutcome.railAfterContact);
+  const double legal = COSearch.score;
+  EXPECT_GE(legal, 0.02);
   EXPECT_EQ(COBallTable, table);
   EXPECT_EQ(CORules.targetBall, 1u);
   EXPECT_TRUE(COStack.records.empty());
@@ -142,5 +145,15 @@ TEST_F(RuleHooksTest, ASafetyIsTriedAndScoredAndTheTableKept) {
   COEvaluateCandidate();
   EXPECT_EQ(COTrialOutcome.firstBallHit, 0);
   EXPECT_DOUBLE_EQ(COSearch.score, 0.00003);
+  EXPECT_GT(legal, COSearch.score);
+
+  // Too soft to reach a cushion after the contact: a foul too.
+  p.aimZ = 1.0;
+  p.aimX = 0.0;
+  p.speed = 12.0;
+  COEvaluateCandidate();
+  EXPECT_EQ(COTrialOutcome.firstBallHit, 1);
+  EXPECT_FALSE(COTrialOutcome.railAfterContact);
+  EXPECT_DOUBLE_EQ(COSearch.score, 0.00004);
 }
 }  // namespace
