@@ -126,7 +126,7 @@ void AddCombinations(uint32_t legal) {
       if (s == o || !OnTable(s) || Distance(COBallTable[o], COBallTable[s]) > 25.0) continue;
       if (RefMatch.gameType == kRefEightBall && s == 8) continue;
       for (int p = 0; p < 6; ++p) {
-        const COPotLine second = COStraightPot(COBallTable[o], s, p);
+        const COPotLine second = COStraightPot(COBallTable[o], s, p, o);
         if (!second.open || second.cut < 0.6) continue;
         // The first ball plays the cue ball's part for the second.
         const COVec at = second.ghost, from = COBallTable[o];

@@ -29,7 +29,7 @@ bool COPathClear(const COVec& a, const COVec& b, int skip1, int skip2) {
   return true;
 }
 
-COPotLine COStraightPot(const COVec& cue, int ball, int pocket) {
+COPotLine COStraightPot(const COVec& from, int ball, int pocket, int striker) {
   COPotLine line;
   const COVec& o = COBallTable[ball];
   if (o[0] == kCOOffTable || (COPocketWindows.closed[ball] >> pocket) & 1u) return line;
@@ -37,9 +37,9 @@ COPotLine COStraightPot(const COVec& cue, int ball, int pocket) {
   line.target = Unit({centre[0] - o[0], centre[1] - o[1]}, line.potDistance);
   if (pocket >= 4 && std::fabs(line.target[0]) < kSideEntry) return line;
   line.ghost = {o[0] - kContact * line.target[0], o[1] - kContact * line.target[1]};
-  line.aim = Unit({line.ghost[0] - cue[0], line.ghost[1] - cue[1]}, line.cueDistance);
+  line.aim = Unit({line.ghost[0] - from[0], line.ghost[1] - from[1]}, line.cueDistance);
   line.cut = line.aim[0] * line.target[0] + line.aim[1] * line.target[1];
-  line.open = line.cueDistance > 0.0 && line.cut >= kThinnestCut && COPathClear(cue, line.ghost, 0, ball);
+  line.open = line.cueDistance > 0.0 && line.cut >= kThinnestCut && COPathClear(from, line.ghost, striker, ball);
   return line;
 }
 

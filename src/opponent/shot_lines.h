@@ -17,9 +17,10 @@ struct COPotLine {
 
 // Whether a ball travelling from a to b meets no ball of COBallTable but the two skipped.
 bool COPathClear(const COVec& a, const COVec& b, int skip1, int skip2);
-// The straight pot from `cue`, using the pocket windows for the ball's way to the pocket. Cuts thinner than
-// about 75 degrees, and side pockets entered along the rail, are not open.
-COPotLine COStraightPot(const COVec& cue, int ball, int pocket);
+// The straight pot by the ball `striker` (the cue ball, or the first ball of a combination) from `from`, using the
+// pocket windows for the ball's way to the pocket. Cuts thinner than about 75 degrees, and side pockets entered
+// along the rail, are not open.
+COPotLine COStraightPot(const COVec& from, int ball, int pocket, int striker = 0);
 // How good the table leaves a player with the cue ball at `cue`: the best straight pot of any ball in the mask
 // (bit b for ball b), by its cut and length, 0 (none) to 1; the windows are worked out for the table as it is
 // and put back afterwards.
