@@ -218,6 +218,36 @@ void AddKicks(uint32_t legal) {
   }
 }
 
+// The cue ball off a cushion into a legal ball, which drops; for balls the cue ball cannot pot straight.
+void AddKickPots(uint32_t legal) {
+  for (int b = 1; b < kBallCount; ++b) {
+    if (!((legal >> b) & 1u)) continue;
+    for (int p = 0; p < 6; ++p) {
+      const COPotLine straight = COStraightPot(Cue(), b, p);
+      if (straight.open || !straight.pocketable) continue;
+      for (const Cushion& k : kCushions) {
+        COVec rail;
+        if (!RailPoint(k, Cue(), straight.ghost, rail)) continue;
+        if (!COPathClear(Cue(), rail, 0, -1) || !COPathClear(rail, straight.ghost, 0, b)) continue;
+        COPotLine line = straight;
+        line.aim = Unit(straight.ghost[0] - rail[0], straight.ghost[1] - rail[1]);
+        line.cut = line.aim[0] * line.target[0] + line.aim[1] * line.target[1];
+        if (line.cut < 0.5) continue;
+        line.cueDistance = Distance(Cue(), rail) + Distance(rail, straight.ghost);
+        COShotCandidate c = PotIdea(11, b, p, line, 0.0, 3);
+        const COVec toRail = Unit(rail[0] - Cue()[0], rail[1] - Cue()[1]);
+        c.aimX = toRail[0];
+        c.aimZ = toRail[1];
+        c.cushion = static_cast<int8_t>(k.index);
+        c.railX = rail[0];
+        c.railZ = rail[1];
+        c.kickDistance = straight.potDistance;
+        COAddCandidate(c);
+      }
+    }
+  }
+}
+
 // The balls of a mask nearest the cue ball first, at most n.
 std::vector<int> Nearest(uint32_t balls, size_t n) {
   std::vector<int> list;
@@ -362,7 +392,10 @@ uint32_t COGeneratePass(int32_t& passCounter) {
     if (ideas & kSpinPots) AddPots(legal, true);
     if (ideas & kCombinations) AddCombinations(legal);
     if (ideas & kBanks) AddBanks(legal);
-    if (ideas & kKicks) AddKicks(legal);
+    if (ideas & kKicks) {
+      AddKicks(legal);
+      AddKickPots(legal);
+    }
     if (ideas & kSafeties) AddSafeties(legal);
     if (ideas & kLastStroke) AddLastStroke(legal);
     passCounter = next != stages.end() && next->ideas ? next->pass : kCONoFurtherPass;

@@ -36,6 +36,7 @@ COPotLine COStraightPot(const COVec& from, int ball, int pocket, int striker) {
   const auto& centre = TablePocketCentresXZ[pocket];
   line.target = Unit({centre[0] - o[0], centre[1] - o[1]}, line.potDistance);
   if (pocket >= 4 && std::fabs(line.target[0]) < kSideEntry) return line;
+  line.pocketable = true;
   line.ghost = {o[0] - kContact * line.target[0], o[1] - kContact * line.target[1]};
   line.aim = Unit({line.ghost[0] - from[0], line.ghost[1] - from[1]}, line.cueDistance);
   line.cut = line.aim[0] * line.target[0] + line.aim[1] * line.target[1];

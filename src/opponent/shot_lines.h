@@ -6,7 +6,8 @@
 
 // A straight pot of ball `ball` into pocket `pocket` with the cue ball at `cue`.
 struct COPotLine {
-  bool open = false;        // the ball's pocket window is open and the cue ball reaches the contact point
+  bool pocketable = false;  // the ball's pocket window is open (and a side pocket is entered across the rail)
+  bool open = false;        // pocketable, and the cue ball reaches the contact point at a cut it can make
   COVec ghost{};            // where the cue ball's centre is at the contact
   COVec aim{};              // unit, from the cue ball to the ghost
   COVec target{};           // unit, from the ball to the pocket

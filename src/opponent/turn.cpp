@@ -97,11 +97,14 @@ int COThink(int mode) {
   if (mode == kCOThinkBegin) return Begin(result);
   if (mode == kCOThinkFinish) return Finish(result);
   if (mode != kCOThinkStep || !COThinking.thinking) return result;
+  // Frames drawn between steps show the player's cue, not the last trial's stroke.
+  const PlayAimBlock aim = RefMatch.game.aim;
   if (RefMatch.game.flags & kRefFlagBreak) {
     COBreakShot();
     result = 1;
   } else {
     result = COSearchStep(COTurn.searchState);
   }
+  RefMatch.game.aim = aim;
   return result ? Finish(result) : result;
 }

@@ -153,6 +153,28 @@ TEST_F(CandidatesTest, PlacementsForTheBallInHand) {
   for (const COVec& s : COPlacements()) EXPECT_LT(s[1], kTableHeadString);
 }
 
+// A ball the cue ball cannot reach straight is kicked at off one cushion, to hit it and to pot it; each rail point
+// lies on a cushion's ball-centre line clear of the pocket mouths, with the aim at it.
+TEST_F(CandidatesTest, AHiddenBallIsKickedAt) {
+  Table({{0, 0.0, -30.0}, {1, 0.0, 10.0}, {2, 0.0, -10.0}, {9, -15.0, -30.0}});
+  int32_t pass = 7;
+  COGenerateCandidates(pass);
+  EXPECT_EQ(pass, 10);
+  EXPECT_EQ(Kinds(), (std::set<int>{3, 11}));
+  for (const COShotCandidate& c : COSearch.candidates) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(c.objectBall, 1);
+    const bool side = c.cushion == 0 || c.cushion == 1;
+    EXPECT_EQ(std::fabs(side ? c.railX : c.railZ), side ? kTableSideLimit : kTableEndLimit);
+    const double toRail = std::hypot(c.railX - c.pointX, c.railZ - c.pointZ);
+    EXPECT_NEAR(c.aimX, (c.railX - c.pointX) / toRail, 1e-12);
+    EXPECT_NEAR(c.aimZ, (c.railZ - c.pointZ) / toRail, 1e-12);
+    if (side) {
+      EXPECT_GE(std::fabs(c.railZ), TableGeometry.terms.sideCut);
+    }
+  }
+}
+
 // 9-Ball's push out: gentle rolls of the cue ball all round, then no further pass.
 TEST_F(CandidatesTest, ThePushOutPass) {
   Table({{0, 0.0, -20.0}, {1, 5.0, 10.0}, {9, -8.0, 20.0}});

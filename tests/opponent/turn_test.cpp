@@ -152,6 +152,7 @@ TEST_F(TurnTest, AComputerTurnKeepsAShotThatPots) {
   while (!result && steps < 2000) {
     result = COThink(kCOThinkStep);
     ++steps;
+    EXPECT_TRUE(SameBytes(RefMatch.game.aim, aim)) << "step " << steps;  // each step's trials leave the cue
   }
   ASSERT_EQ(result, 1);
   const COShotCandidate kept = COSearch.kept;
