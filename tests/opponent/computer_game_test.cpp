@@ -2,6 +2,7 @@
 // cue strike and shot control, and judged by the referee, from the break to the end of the game.
 #include "opponent/turn.h"
 
+#include "app/game_loop.h"
 #include "app/shell.h"
 #include "display/sound_events.h"
 #include "opponent/roster.h"
@@ -18,6 +19,7 @@
 #include "referee/racks.h"
 #include "referee/shot_evaluation.h"
 #include "referee/shot_recorder.h"
+#include "ui/dlg_call_shot.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,7 @@ class ComputerGameTest : public ::testing::Test {
     Random = RandomState{};
     COStack = COStackState{};
     COSearch = COSearchState{};
+    callsShown = 0;
     profiles = {Player("Vera", kCOSkillChampion, 0.002), Player("Otto", kCOSkillB, 0.004)};
     CORoster.profiles = profiles.data();
     CORoster.count = 2;
@@ -76,13 +79,20 @@ class ComputerGameTest : public ::testing::Test {
     RefShot = RefShotState{};
     Random = RandomState{};
     AppShellReset();
+    GameLoopReset();
+    COTurn.callShotWait = 0;
   }
 
-  // Thinks until the turn has a result; 0 when it never came.
+  // Thinks until the turn has a result, taking down a called shot's display as its deadline would; 0 when no
+  // result came.
   static int Think() {
     COThink(kCOThinkBegin);
     for (int step = 0; step < 20000; ++step) {
       if (int result = COThink(kCOThinkStep)) return result;
+      if (COTurn.callShotWait && GameLoop.timedCallShotOpen) {
+        ++callsShown;
+        DlgCloseCallShot();
+      }
     }
     COThink(kCOThinkFinish);
     return 0;
@@ -114,6 +124,7 @@ class ComputerGameTest : public ::testing::Test {
   }
 
   std::vector<COProfile> profiles;
+  static inline int callsShown = 0;
 };
 
 TEST_F(ComputerGameTest, TwoComputersFinishASeededNineBallGame) {
@@ -150,5 +161,32 @@ TEST_F(ComputerGameTest, TwoComputersFinishASeededNineBallGame) {
   RecordProperty("shots", shots);
   RecordProperty("pots", pots);
   RecordProperty("pushOutsPassed", pushOutsPassed);
+}
+// Straight Pool against the computer: its call is shown until the display's deadline, and the call the referee
+// judges is the one shown.
+TEST_F(ComputerGameTest, TheComputersAnnouncedCallIsTheOneJudged) {
+  RefMatch.gameType = kRefStraightPool;
+  RefSetPlayMode(kRefVsComputer);
+  RefMatch.computerPlayers = {1, 0};
+  RefMatch.game.player = 1;
+  for (TableBall& b : TableBalls) b.state = kBallOffTable;
+  const auto put = [](int b, double x, double z) {
+    TableBalls[b].pos = Vec3{x, 0.0, z};
+    TableBalls[b].state = kBallStopped;
+  };
+  put(0, 6.0, 10.0);
+  put(1, 14.0, 30.0);
+  put(2, -12.0, -20.0);
+  put(3, -15.0, 25.0);
+  const int result = Think();
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(callsShown, 1);
+  const COShotCandidate kept = COSearch.kept;
+  EXPECT_EQ(DlgCallShot.ball, kept.objectBall);
+  EXPECT_EQ(DlgCallShot.pocket, kept.pocket);
+  Strike(COSearch.params);
+  EXPECT_EQ(RefShot.outcome.pockets[kept.objectBall], kept.pocket);
+  EXPECT_EQ(RefMatch.game.scores[1], 1);
+  EXPECT_EQ(RefMatch.game.player, 1);
 }
 }  // namespace
