@@ -159,7 +159,6 @@ bool LinkBrowseFile(LinkBrowse kind, std::string& path) {
   path = request.chosen.string();
   return true;
 }
-void LinkShowHelp(const char*) {}
 void LinkOpenVideoController() { DlgVideoControllerOpen(); }
 void LinkPostToVideoController(uint32_t command) { DlgVideoControllerPress(static_cast<int32_t>(command)); }
 void LinkEnableVideoControl(bool enable) { DlgVideoControllerEnableTryShot(enable); }

@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "app/display_modes.h"
 #include "app/game_start.h"
+#include "app/help.h"
 #include "app/main_window.h"
 #include "app/menu_predicates.h"
 #include "app/messages.h"
 #include "physics/clock.h"
 #include "platform/ui_frame.h"
+#include "platform/ui_help.h"
 #include "platform/window_messages.h"
 #include "support/scripted_ui.h"
 #include "support/shell_world.h"
+#include "support/temp_dir.h"
 #include "ui/player_db.h"
 
 namespace {
@@ -37,6 +41,8 @@ class MainWindowTest : public ::testing::Test {
   void TearDown() override {
     ResetShellWorld();
     MenuReset();
+    AppInstallDir.clear();
+    UiHelp = UiHelpState{};
   }
 
   // The game messages posted so far, taken off the game queue; path copies are freed.
@@ -240,6 +246,51 @@ TEST_F(MainWindowTest, MenuItemsShowTheirKeys) {
   }
   EXPECT_EQ(shown, 17);
   EXPECT_EQ(MenuText(IDM_QUIT_MATCH).substr(0, 12), "&Quit Match\t");
+}
+
+// Help Topics: a missing file asks Retry/Cancel until it is there or cancelled; a found one opens the help at the
+// start topic with the game kept paused, and closing the help resumes it.
+TEST_F(MainWindowTest, HelpTopicsOpensTheHelpAndItsCloseResumes) {
+  TempDir dir;
+  AppInstallDir = dir.path;
+  const std::filesystem::path file = dir.path / kHelpFileName;
+  ui().results[363] = 0;  // Cancel
+  AppWndProc(WM_COMMAND, IDM_HELP_TOPICS, 0);
+  EXPECT_EQ(ui().dialogs.size(), 1u);
+  EXPECT_FALSE(UiHelp.open);
+  EXPECT_EQ(AppResumePending.load(), 1u);
+
+  ui().results[363] = 1;  // Retry, after the file has come
+  ui().during = [&] { std::ofstream(file) << "Zandrel 2 Help\n@ Menus\nThe menus.\n@ Quick Reference\nKeys.\n"; };
+  AppResumePending = 1;
+  AppWndProc(WM_COMMAND, IDM_HELP_TOPICS, 0);
+  EXPECT_EQ(ui().dialogs.size(), 2u);
+  ASSERT_TRUE(UiHelp.open);
+  EXPECT_EQ(UiHelp.topics[UiHelp.shown].title, "Quick Reference");
+  EXPECT_EQ(AppResumePending.load(), 0u);
+
+  static std::vector<std::pair<uint32_t, uintptr_t>> sent;
+  sent.clear();
+  UiFrame.sink = [](uint32_t m, uintptr_t w, intptr_t) { sent.emplace_back(m, w); };
+  UiHelpClose();
+  EXPECT_FALSE(UiHelp.open);
+  ASSERT_EQ(sent.size(), 1u);
+  AppWndProc(sent[0].first, sent[0].second, 0);
+  EXPECT_EQ(AppResumePending.load(), 1u);
+  UiFrame.sink = nullptr;
+}
+
+TEST_F(MainWindowTest, ADamagedHelpFileIsReportedInTheHelpWindow) {
+  TempDir dir;
+  AppInstallDir = dir.path;
+  std::ofstream(dir.path / kHelpFileName) << "not help\n";
+  AppWndProc(WM_COMMAND, IDM_HELP_TOPICS, 0);
+  EXPECT_TRUE(ui().dialogs.empty());
+  ASSERT_TRUE(UiHelp.open);
+  ASSERT_EQ(UiHelp.topics.size(), 1u);
+  EXPECT_EQ(UiHelp.topics[0].title, "Help File Failure");
+  EXPECT_NE(UiHelp.topics[0].text.find("line 1: not a Zandrel 2 help file"), std::string::npos);
+  UiHelpClose();
 }
 
 TEST(DisplayModeMenu, ListsFourByThreeModesFromSixForty) {

@@ -12,6 +12,7 @@
 #include "platform/sdl/dialog_view.h"
 #include "platform/sdl/window_host_sdl.h"
 #include "platform/ui_box.h"
+#include "platform/ui_help.h"
 #include "platform/window_messages.h"
 
 UiFrameState UiFrame;
@@ -284,11 +285,47 @@ void DrawTopBox() {
   ImGui::End();
 }
 
+// The help window: topics on the left, the shown topic's text wrapped on the right; Esc or Close ends it.
+void DrawHelp() {
+  if (!UiHelp.open) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.9f, io.DisplaySize.y * 0.8f), ImGuiCond_Appearing);
+  bool keep = true;
+  if (ImGui::Begin("Zandrel 2 Help###help", &keep, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    const float listWidth = ImGui::GetContentRegionAvail().x * 0.3f;
+    const float height = ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing();
+    ImGui::BeginChild("topics", ImVec2(listWidth, height), true);
+    for (size_t i = 0; i < UiHelp.topics.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      if (ImGui::Selectable(UiHelp.topics[i].title.c_str(), UiHelp.shown == i)) UiHelp.shown = i;
+      ImGui::PopID();
+    }
+    ImGui::EndChild();
+    ImGui::SameLine();
+    ImGui::BeginChild("text", ImVec2(0, height), true);
+    const HelpTopic& topic = UiHelp.topics[UiHelp.shown];
+    ImGui::TextUnformatted(topic.title.c_str());
+    ImGui::Separator();
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(topic.text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::EndChild();
+    if (ImGui::Button("Close", ImVec2(90, 0))) keep = false;
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+      keep = false;
+  }
+  ImGui::End();
+  if (!keep) UiHelpClose();
+}
+
 void DrawOverlay(SDL_Renderer*) {
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   DrawMenuBar();
+  DrawHelp();
   DlgViewDraw();
   DrawTopBox();
   Ui.mnemonic = 0;
