@@ -76,7 +76,9 @@ void OpenHost() {
   DlgLogon.quit = [] { AppWindow.logonQuit = true; };
   AppShell.host.dialogBox = [run = AppShell.host.dialogBox](uint16_t templateId, DlgProcedure proc, intptr_t param) {
     DebugTrace(1, "dialog %u shown", templateId);
-    return run(templateId, proc, param);
+    const int32_t result = run(templateId, proc, param);
+    DebugTrace(1, "dialog %u closed: %d", templateId, result);
+    return result;
   };
   AppShell.host.enableMenuBarItem = [](int32_t position, bool enable) { MenuEnableAt(kMenuBar, position, enable); };
   AppShell.host.isForeground = [] { return AppActive != 0; };

@@ -162,9 +162,13 @@ bool IsInputEvent(const SDL_Event& e) {
   }
 }
 
+// A key or button let go: ImGui must see it whoever holds the input, or it takes the key as held from then on
+// (Enter that closed a dialog and resumed the game would go on pressing every later dialog's default button).
+bool IsRelease(const SDL_Event& e) { return e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP; }
+
 void OnEvent(const SDL_Event& event) {
-  // ImGui sees the keyboard and the mouse only while the UI holds control; window events always.
-  if (UiFrame.userHasInput || !IsInputEvent(event)) ImGui_ImplSDL2_ProcessEvent(&event);
+  // ImGui sees the keyboard and the mouse only while the UI holds control; window events and releases always.
+  if (UiFrame.userHasInput || !IsInputEvent(event) || IsRelease(event)) ImGui_ImplSDL2_ProcessEvent(&event);
   switch (event.type) {
     case SDL_KEYDOWN: case SDL_KEYUP: TranslateKey(event.key); break;
     case SDL_TEXTINPUT: TranslateText(event.text.text); break;
