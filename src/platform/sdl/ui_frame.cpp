@@ -103,7 +103,7 @@ void RecordPlacement() {
   UiPlacement placement = UiWindowPlacement();
   placement.maximised = UiWindowMaximised();
   const uint32_t flags = SDL_GetWindowFlags(window);
-  if (!(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
+  if (!(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) && !WindowHostFullScreen()) {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
