@@ -17,6 +17,7 @@
 #include "render/draw_list.h"
 #include "render/frame.h"
 #include "render/scene_file.h"
+#include "render/scene_options.h"
 #include "render/scene_post_load.h"
 #include "render/scene_walk.h"
 #include "ui/dlg_call_shot.h"
@@ -53,6 +54,7 @@ class CallShotViewTest : public DisplayTest {
     DxDisplay.desktop.bitsPerPixel = depth;
     RndDriver.entry.DrvInit(nullptr, 0, nullptr, nullptr, depth);
     StartMode(false, 640, 480, depth);
+    SceneOptions = SceneOptionsState{};  // the green cloth
     const std::string scene = "backroom_" + std::to_string(depth) + ".scn";
     ASSERT_EQ(SceneReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / scene, depth), kSceneOk);
     ScenePostLoadPasses();
