@@ -7,15 +7,13 @@
 #include "referee/calls.h"
 #include "referee/match_state.h"
 
-AppMatchView AppMatchStandIn;
-
 AppMatchView AppMatchNow() {
   AppMatchView view;
   view.playMode = RefMatch.playMode;
   view.gameType = RefMatch.gameType;
   view.shooter = static_cast<uint32_t>(RefMatch.game.player);
   view.ruleFlags = RefMatch.game.flags;
-  view.tournamentActive = AppMatchStandIn.tournamentActive;
+  view.tournamentActive = RefMatch.tournamentActive;
   view.shotBusy = PhysShotBusy;
   view.tryShot = Movie.tryShot;
   view.remoteTurnWait = PlayControl.remoteTurnWait != 0;
@@ -29,4 +27,4 @@ AppMatchView AppMatchNow() {
 
 void AppMatchFinishShotNow() { PlayControl.skipShot = 1; }
 
-void AppMatchEndTournament() { AppMatchStandIn.tournamentActive = false; }
+void AppMatchEndTournament() { RefMatch.tournamentActive = false; }

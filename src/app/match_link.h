@@ -21,9 +21,6 @@ struct AppMatchView {
   bool lowestBallInKitchen = false;
 };
 
-// The tournament flag, which nothing raises yet: only that field is read from here.
-extern AppMatchView AppMatchStandIn;
-
 // The match, the shot and the referee's answers now. Reads only.
 AppMatchView AppMatchNow();
 void AppMatchFinishShotNow();      // play control's skipShot flag

@@ -1,6 +1,7 @@
 #include "app/menu_predicates.h"
 
 #include "app/match_link.h"
+#include "movie/movie_driver.h"
 #include "app/prefs.h"
 #include "physics/balls.h"
 #include "physics/motion.h"
@@ -8,12 +9,9 @@
 #include "referee/ball_masks.h"
 #include "referee/shot_recorder.h"
 #include "support/shell_world.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -67,7 +65,7 @@ TEST(MenuPredicates, AnswerByPlayModeShooterAndFlags) {
       {"no referee", 0, 0, Unchanged, "100000000010"},
       {"practice, second shooter", 4, 1, Unchanged, "111110110100"},
       {"trick shot tried", 1, 0, [] { Movie.tryShot = true; }, "000000000001"},
-      {"tournament", 1, 0, [] { AppMatchStandIn.tournamentActive = true; }, "111110100100"},
+      {"tournament", 1, 0, [] { RefMatch.tournamentActive = true; }, "111110100100"},
       {"the shot moving outside remote play changes nothing", 2, 0, [] { PhysShotBusy = true; }, "111110110100"},
       {"a break next: no called safety", 1, 0, [] { RefMatch.game.flags = kRefFlagsBreakInKitchen; },
        "111110010100"},
@@ -108,7 +106,7 @@ TEST(MenuPredicates, CommandsThatDoNothingHereAreAlwaysGrey) {
     Match(row.playMode, row.shooter);
     row.change();
     for (auto* predicate : {AppCanLoadGame, AppCanSaveGame, AppCanTournamentSetup, AppCanDemo, AppCanKibitzShot,
-                            AppCanReturnToVideo, AppCanTournamentDrawSheet})
+                            AppCanReturnToVideo, AppCanPlayVideos, AppCanTournamentDrawSheet})
       EXPECT_EQ(predicate(), 0u);
   }
 }
@@ -121,21 +119,6 @@ TEST(MenuPredicates, TheAdversaryViewIsSetOnlyWhenChosen) {
     PrefSetOptions(o);
     EXPECT_EQ(AppCanSetAdversaryView(), choice == 2 ? 1u : 0u);
   }
-}
-
-TEST(MenuPredicates, TheMoviesAreOfferedOnlyWhereTheyAreFound) {
-  ResetShellWorld();
-  TempDir dir;
-  AppFindVideoCDIn({dir.path / "video"});
-  EXPECT_EQ(AppCanPlayVideos(), 0u);
-  std::filesystem::create_directories(dir.path / "video" / "zd2d");
-  std::ofstream(dir.path / "video" / "zd2d" / "plbreaks.rvf") << "";
-  AppFindVideoCDIn({"/nonexistent", dir.path / "video"});
-  EXPECT_EQ(AppCanPlayVideos(), 1u);
-  Movie.tryShot = true;  // a trick being tried changes only the Return commands
-  EXPECT_EQ(AppCanPlayVideos(), 1u);
-  EXPECT_EQ(AppCanReturnToVideo(), 0u);
-  EXPECT_EQ(AppCanReturnToGame(), 1u);
 }
 
 TEST(MenuPredicates, ChangeNothing) {

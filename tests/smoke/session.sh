@@ -1,11 +1,9 @@
-# The real program on a virtual X server, for the smoke tests to source: start_program starts both (exit 77 where
-# Xvfb or xdotool is missing), log_on_new_player logs a player on through the logon dialog, exit_program leaves
-# through File, Exit and checks the clean end. The server keeps its screen in $work/screen/Xvfb_screen0 (XWD).
-# The caller sets name (its name in messages) before sourcing.
+# Shared by the tests that run the real program under a virtual X server: sourced, not run.
+# After start_session <program> [args]: $work (a fresh folder), $pid (the program), $window and its $X/$Y.
 
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null; then
-    echo "$name skipped: $tool is not installed (scripts/deps.sh installs it)"
+    echo "${0##*/}: skipped: $tool is not installed (scripts/deps.sh installs it)"
     exit 77
   fi
 done
@@ -24,24 +22,40 @@ cleanup() {
 }
 trap cleanup EXIT
 
-count() { grep -ac "$1" "$work/log"; }
-wait_for() {  # text, tenths of a second, how many times it must have been traced (1)
+fail() {
+  echo "${0##*/} failed: $1"
+  echo "--- program output (last lines) ---"
+  grep -av 'DoTheBlit\|Dest Rect\|srcRect' "$work/log" | tail -40
+  if [ -n "${ZANDREL_WRITE_IMAGES:-}" ]; then screenshot failed; fi
+  exit 1
+}
+
+# Waits until the program's trace holds a line matching $1 after line $3 (default 0), for $2 tenths of a second.
+wait_for() {
+  local from=${3:-0}
   for _ in $(seq "$2"); do
-    [ "$(count "$1")" -ge "${3:-1}" ] && return 0
+    tail -n +"$((from + 1))" "$work/log" | grep -aq -- "$1" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
 }
-fail() {
-  echo "$name failed: $1"
-  echo "--- program output (last lines) ---"
-  grep -av 'DoTheBlit\|Dest Rect\|srcRect' "$work/log" | tail -40
-  exit 1
+# The trace's length now, for a later wait_for that must see a new line.
+mark() { wc -l <"$work/log"; }
+
+# With ZANDREL_WRITE_IMAGES=dir, the screen as dir/<name>.png, to look at.
+screenshot() {
+  [ -n "${ZANDREL_WRITE_IMAGES:-}" ] || return 0
+  mkdir -p "$ZANDREL_WRITE_IMAGES"
+  import -window root "$ZANDREL_WRITE_IMAGES/$1.png" 2>/dev/null
 }
+
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.4; }
 
-start_program() {  # program
+refresh_geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
+
+start_session() {
+  # The server also keeps its screen in $work/screen/Xvfb_screen0 (XWD), for checks that read the picture.
   mkdir "$work/screen"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$work/screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
@@ -53,36 +67,50 @@ start_program() {  # program
   export ZANDREL_TRACE=1 SDL_AUDIODRIVER=dummy
   # The X libraries keep what they allocate until the process ends; only the program's own faults count here.
   export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-  "$1" >"$work/log" 2>&1 &
+  "$@" >"$work/log" 2>&1 &
   pid=$!
   wait_for "dialog 181 shown" 300 || fail "the logon dialog did not appear"
   window=$(xdotool search --sync --name "Zandrel 2" | head -n1)
   [ -n "$window" ] || fail "no window"
   xdotool windowfocus --sync "$window" 2>/dev/null
-  eval "$(xdotool getwindowgeometry --shell "$window")"
+  refresh_geometry
+  sleep 0.3
 }
 
+# Logs a new player on through the logon dialog's New User.
 log_on_new_player() {
-  sleep 0.3
   click 448 210           # New User
   click 353 215           # its name field
-  xdotool type --delay 40 Smoke
+  xdotool type --delay 40 "$1"
   sleep 0.2
   click 261 274           # OK: the new player is logged on
-  wait_for 'Logged on: "Smoke"' 50 || fail "the new player was not logged on"
+  wait_for "Logged on: \"$1\"" 50 || fail "the new player was not logged on"
 }
 
-exit_program() {
-  # Esc hands control to the menus once the game holds it again.
-  local menus=$(count WM_ENTERMENULOOP)
-  for _ in $(seq 5); do
-    xdotool key Escape
-    sleep 0.5
-    xdotool key alt+f
-    wait_for WM_ENTERMENULOOP 10 $((menus + 1)) && break
-  done
+# Esc hands the game to the menus; then Alt and the popup's letter, and the item's letter.
+menu() {
+  xdotool key Escape
+  sleep 0.5
+  xdotool key "alt+$1"
   sleep 0.3
-  xdotool key x           # File, Exit
+  xdotool key "$2"
+}
+
+# The stroke: S held with the mouse drawn back, then pushed through.
+stroke() {
+  xdotool keydown s
+  sleep 0.3
+  for _ in $(seq 8); do xdotool mousemove_relative -- 0 8; sleep 0.03; done
+  sleep 0.2
+  for _ in $(seq 6); do xdotool mousemove_relative -- 0 -"${1:-25}"; sleep 0.01; done
+  sleep 0.1
+  xdotool keyup s
+}
+
+# File, Exit, confirmed, the exit screen ended by a key: the program must end with status 0 through the game
+# thread's normal shutdown.
+exit_cleanly() {
+  menu f x
   wait_for "dialog 159 shown" 50 || fail "Exit did not ask for confirmation"
   sleep 0.3
   xdotool key Return      # yes, exit

@@ -3,11 +3,11 @@
 
 #include "app/game_loop.h"
 #include "app/match_link.h"
+#include "movie/movie_driver.h"
 #include "app/prefs.h"
 #include "app/shell.h"
 #include "display/dd_setup.h"
 #include "display/sound_events.h"
-#include "movie/movie_driver.h"
 #include "physics/motion.h"
 #include "play/camera.h"
 #include "play/keyboard.h"
@@ -29,7 +29,6 @@ inline void ResetShellWorld() {
   PlayControl.remoteTurnWait = 0;
   Cam.userView = CamBuiltInUserView();
   Cam.adversaryView = CamBuiltInAdversaryView();
-  AppMatchStandIn = AppMatchView{};
   Movie.tryShot = false;
   PhysShotBusy = false;
   RefMatch = RefereeMatch{};
