@@ -95,5 +95,8 @@ void COKeepBest(double score, double tie);
 // The candidate's number of variations: halved under ball in hand (stored back); for kinds 5-10 and 16-18 with
 // fewer than 8 the speed step and increment are stretched to span the same range.
 int COVariationCount(COShotCandidate& candidate);
+// 9-Ball with nothing good found after the break: declares a push out and keeps the best of the push-out pass,
+// perturbed by the execution error.
+void COFallbackPass();
 // Appends a candidate to the pass's list; refused (false, traced) when the list is full.
 bool COAddCandidate(const COShotCandidate& candidate);
