@@ -201,6 +201,18 @@ TEST_F(TurnTest, NothingGoodAfterTheBreakIsPushedOut) {
   EXPECT_TRUE(COStack.records.empty());
 }
 
+// One Pocket has no ideas to offer: its turn still ends, with no shot found, rather than searching forever.
+TEST_F(TurnTest, AGameWithoutIdeasStillEndsItsTurn) {
+  RefMatch.gameType = kRefOnePocket;
+  COThink(kCOThinkBegin);
+  int result = 0, steps = 0;
+  for (; !result && steps < 10; ++steps) result = COThink(kCOThinkStep);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(steps, 3);  // init, the empty pass, the finish
+  EXPECT_EQ(COSearch.kept.kind, kCONoKind);
+  EXPECT_EQ(COThinking.thinking, 0u);
+}
+
 TEST_F(TurnTest, AFinishWithoutATurnAndABeginWithoutAProfileChangeNothing) {
   const PhysicsSnapshot before;
   EXPECT_EQ(COThink(kCOThinkFinish), 0);
