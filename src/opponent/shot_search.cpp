@@ -189,7 +189,7 @@ void COSetupShot(const COShotCandidate& c) {
   p.elevation += ElevationMargin(p.elevation);
 }
 
-int COSetupAndValidate(const COShotCandidate& c) {
+int COSetupAndValidate(COShotCandidate& c) {
   COSetupShot(c);
   COSpeedRule(c);
   const COShotParams& p = COSearch.params;

@@ -89,7 +89,7 @@ void COEvaluateCandidate();
 // line) and elevation raised to clear the table.
 void COSetupShot(const COShotCandidate& candidate);
 // COSetupShot and the kind's speed rule, then 1 (refused) for a speed above 450 or English off the cue tip, else 0.
-int COSetupAndValidate(const COShotCandidate& candidate);
+int COSetupAndValidate(COShotCandidate& candidate);
 // Copies a score and tie value, the stroke being tried and the current candidate into the best slots.
 void COKeepBest(double score, double tie);
 // The candidate's number of variations: halved under ball in hand (stored back); for kinds 5-10 and 16-18 with

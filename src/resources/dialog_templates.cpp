@@ -362,7 +362,8 @@ void AddKeyRemapper(std::vector<DlgTemplate>& all) {
 // The call-shot dialogs: the table view below a band holding the buttons; the procedure fits the view to the
 // dialog once it is placed.
 DlgTemplate CallShot(uint16_t id, std::string caption, const std::vector<Choice>& buttons, const char* hint) {
-  DlgTemplate t{id, std::move(caption), 300, 172, {{1300, K::View, "", 3, 13, 294, 147}}};
+  // Tall enough that the table's rails fit the view from above.
+  DlgTemplate t{id, std::move(caption), 300, 192, {{1300, K::View, "", 3, 13, 294, 167}}};
   int16_t x = 3;
   for (size_t i = 0; i < buttons.size(); ++i) {
     t.controls.push_back({buttons[i].id, K::Button, buttons[i].text, x, 2, kButtonW, kButtonH,
