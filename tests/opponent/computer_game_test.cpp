@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <vector>
 
 namespace {
@@ -150,13 +149,14 @@ TEST_F(ComputerGameTest, TwoComputersFinishASeededNineBallGame) {
       continue;
     }
     ASSERT_EQ(result, 1);
-    const int onTable = 15 - std::popcount(static_cast<unsigned>(RefMatch.game.pocketedMask));
     Strike(COSearch.params);
-    if (15 - std::popcount(static_cast<unsigned>(RefMatch.game.pocketedMask)) < onTable) ++pots;
+    for (int b = 1; b < kBallCount; ++b) pots += RefShot.outcome.pockets[b] != kRefNone;
   }
   EXPECT_EQ(RefMatch.game.message, kRefMsgGameOver);
   EXPECT_LT(shots, bound);
   EXPECT_EQ(RefMatch.game.games[0] + RefMatch.game.games[1], 1);
+  const int winner = RefMatch.game.games[0] ? 0 : 1;
+  EXPECT_EQ(RefMatch.game.reason, kRefReasonWins + winner);  // by the 9, not by the opponent's fouls
   EXPECT_GT(pots, 0);
   RecordProperty("shots", shots);
   RecordProperty("pots", pots);
