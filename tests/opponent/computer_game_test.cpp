@@ -128,13 +128,13 @@ class ComputerGameTest : public ::testing::Test {
 
 // From the rack of a fresh match to the end of its first game, the generator seeded; the shots played and the
 // balls they potted.
-void PlayNineBallGame(uint32_t seed, int bound, int& shots, int& pots) {
+void PlayGame(RefGameType type, uint32_t seed, int bound, int& shots, int& pots) {
   RefMatch = RefereeMatch{};
-  RefMatch.gameType = kRefNineBall;
+  RefMatch.gameType = type;
   RefSetPlayMode(kRefVsComputer);
   RefMatch.bothComputers = 1;
   RefMatch.computerPlayers = {1, 2};
-  RefRackForGameType(kRefNineBall);
+  RefRackForGameType(type);
   Random.state = seed;
   shots = pots = 0;
   for (; shots < bound && RefMatch.game.message != kRefMsgGameOver; ++shots) {
@@ -154,12 +154,18 @@ void PlayNineBallGame(uint32_t seed, int bound, int& shots, int& pots) {
   }
 }
 
-TEST_F(ComputerGameTest, TwoComputersFinishSeededNineBallGames) {
+TEST_F(ComputerGameTest, TwoComputersFinishSeededGames) {
   const int bound = 150;
-  for (uint32_t seed : {20261219u, 20261220u, 20261237u, 20261241u}) {
-    SCOPED_TRACE(seed);
+  struct Case {
+    RefGameType type;
+    uint32_t seed;
+  };
+  const Case cases[] = {{kRefNineBall, 20261219u}, {kRefNineBall, 20261220u}, {kRefNineBall, 20261237u},
+                        {kRefNineBall, 20261241u}, {kRefThreeBall, 7u},         {kRefThreeBall, 10u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "game type " << c.type << " seed " << c.seed);
     int shots = 0, pots = 0;
-    PlayNineBallGame(seed, bound, shots, pots);
+    PlayGame(c.type, c.seed, bound, shots, pots);
     if (HasFatalFailure()) return;
     EXPECT_EQ(RefMatch.game.message, kRefMsgGameOver);
     EXPECT_LT(shots, bound);
