@@ -3,6 +3,7 @@
 #include "display/hud.h"
 #include "display/hud_texts.h"
 #include "opponent/acceptance.h"
+#include "opponent/aim_solvers.h"
 #include "opponent/candidates.h"
 #include "opponent/rule_hooks.h"
 #include "opponent/save_stack.h"
@@ -184,19 +185,6 @@ int COSetupAndValidate(const COShotCandidate& c) {
   const COShotParams& p = COSearch.params;
   const double tip = p.englishSide * p.englishSide + p.englishVertical * p.englishVertical;
   return !(p.speed <= 450.0) || !(tip < 1.0);
-}
-
-int COAimSolve(COShotCandidate& candidate, COShotParams&) {
-  switch (candidate.kind) {
-    case 0:
-    case 1:
-    case 13:
-    case 19:
-    case 20:
-      return 1;  // the planned aim stands
-    default:
-      return 0;
-  }
 }
 
 bool COAddCandidate(const COShotCandidate& candidate) {

@@ -90,9 +90,6 @@ void COEvaluateCandidate();
 void COSetupShot(const COShotCandidate& candidate);
 // COSetupShot and the kind's speed rule, then 1 (refused) for a speed above 450 or English off the cue tip, else 0.
 int COSetupAndValidate(const COShotCandidate& candidate);
-// Aims the stroke for the candidate's kind; 0 when it cannot. Only the kinds whose planned aim stands are aimed in
-// this system; the solvers of the other kinds are not built, so they fail.
-int COAimSolve(COShotCandidate& candidate, COShotParams& params);
 // Copies a score and tie value, the stroke being tried and the current candidate into the best slots.
 void COKeepBest(double score, double tie);
 // The candidate's number of variations: halved under ball in hand (stored back); for kinds 5-10 and 16-18 with
