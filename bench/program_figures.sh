@@ -50,7 +50,7 @@ launch() {
 }
 wait_for() {  # text, tenths of a second
   for _ in $(seq "$2"); do
-    grep -aq "$1" "$log" && return 0
+    grep -saq "$1" "$log" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
@@ -61,7 +61,7 @@ fail() {
   tail -20 "$log"
   exit 1
 }
-stamp_of() { grep -a -m1 "$1" "$log" | cut -d' ' -f1; }
+stamp_of() { grep -sa -m1 "$1" "$log" | cut -d' ' -f1; }
 
 # Presses a key every 30 ms from when the window is there until the logon dialog is: each skips a splash picture.
 skip_splash() {
@@ -73,7 +73,7 @@ skip_splash() {
   done
   xdotool windowfocus "$window" 2>/dev/null
   for _ in $(seq 1000); do
-    grep -aq "dialog 181 shown" "$log" && return 0
+    grep -saq "dialog 181 shown" "$log" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     xdotool key space 2>/dev/null
     sleep 0.03
@@ -156,11 +156,11 @@ play() {  # name, description
   shot_line=$(wc -l <"$log")
   shot_start=${EPOCHREALTIME/./}
   for _ in $(seq 300); do
-    grep -aq "Balls stopped" "$log" && break
+    grep -saq "Balls stopped" "$log" && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended during the shot"
     pause 0.1
   done
-  grep -aq "Balls stopped" "$log" || fail "the shot did not end"
+  grep -saq "Balls stopped" "$log" || fail "the shot did not end"
   shot_ms=$((($(stamp_of "Balls stopped") - shot_start) / 1000))
   hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
   gl=$(gl_rss)
