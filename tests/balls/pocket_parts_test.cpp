@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/cue_mesh.h"
 #include "render/draw_list.h"
 #include "render/renderer_binding.h"
 #include "render/view.h"
@@ -32,6 +33,7 @@ class PocketParts : public testing::Test {
       return 0;
     };
     ViewState.texturedDraw = 0;
+    SceneCueReset();  // the cue placed, its pocket pieces empty
     // Four walls, each a triangle that faces the viewer on the screen; face f in colour f.
     for (int i = 0; i < 3; ++i) work_[i] = DrawVertex{};
     work_[1].sy = 10 << 16;
