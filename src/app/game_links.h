@@ -85,10 +85,9 @@ void LinkSetSecondSideName(const char* name);
 // A slot's player record gets a new name.
 void LinkRenamePlayerSlot(int slot, const char* name);
 
-// The file browser and the help viewer.
+// The file browser, the Video Controller and the remapper.
 enum class LinkBrowse : uint8_t { Open, Save, Scene };
 bool LinkBrowseFile(LinkBrowse kind, std::string& path);  // false: nothing chosen
-void LinkShowHelp(const char* path);
 void LinkOpenVideoController();
 void LinkPostToVideoController(uint32_t command);
 void LinkEnableVideoControl(bool enable);

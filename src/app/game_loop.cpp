@@ -142,7 +142,9 @@ bool GameMainLoopPass() {
     GameLoop.movieMode = LinkMovieTick(GameLoop.key);
     return true;
   }
+  const uint32_t before = GameLoop.playState;
   GameLoop.playState = PlayStateStep(GameLoop.playState, GameLoop.key);
+  if (GameLoop.playState != before) DebugTrace(1, "play state %u", GameLoop.playState);
   const bool shot = PhysShot.mode != kShotIdle;
   if (shot) {
     if (PhysShot.mode == kShotPlay) PhysShotSimulate();

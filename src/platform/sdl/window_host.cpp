@@ -18,6 +18,7 @@ struct SdlHost {
   bool presented = false;
   bool redraw = true;  // something changed since the window was last presented
   bool fullScreen = false;
+  int windowedX = SDL_WINDOWPOS_CENTERED, windowedY = SDL_WINDOWPOS_CENTERED;  // where the window goes back to
   bool quit = false;
   std::vector<uint32_t> xrgb;
   std::vector<WindowEventHandler> handlers;
@@ -35,16 +36,29 @@ void ReportClientSize() {
   if (!Host.fullScreen) DxWindowSetClientRect(kDxMainWindow, {0, 0, width, std::max(height - Host.topInset, 1)});
 }
 
-// A full-screen frame turns the window into a desktop-sized one; a windowed frame turns it back.
+// A full-screen frame turns the window into a borderless one over the whole desktop; a windowed frame turns it
+// back, where it was. A borderless desktop-sized window is full screen under any window manager, and without one
+// (where a full-screen request would change nothing but what the program believes the window's size is).
 void FollowScreenMode(const Frame& frame) {
   if (frame.fullScreen == Host.fullScreen) return;
   Host.fullScreen = frame.fullScreen;
-  // Should the window refuse, the picture is still shown, scaled into the window as it is.
-  if (SDL_SetWindowFullscreen(Host.window, frame.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-    std::fprintf(stderr, "Zandrel 2: the window cannot change to or from full screen: %s\n", SDL_GetError());
-  // Back in a window, its client area is the one the game draws for (the desktop's size may have stayed).
-  else if (!frame.fullScreen && frame.width > 0 && frame.height > 0)
-    SDL_SetWindowSize(Host.window, static_cast<int>(frame.width), static_cast<int>(frame.height) + Host.topInset);
+  if (frame.fullScreen) {
+    SDL_GetWindowPosition(Host.window, &Host.windowedX, &Host.windowedY);
+    SDL_Rect desktop{0, 0, 640, 480};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Host.window), 0), &desktop) != 0)
+      std::fprintf(stderr, "Zandrel 2: the desktop's size is not known: %s\n", SDL_GetError());
+    SDL_RestoreWindow(Host.window);
+    SDL_SetWindowBordered(Host.window, SDL_FALSE);
+    SDL_SetWindowPosition(Host.window, desktop.x, desktop.y);
+    SDL_SetWindowSize(Host.window, desktop.w, desktop.h);
+  } else {
+    SDL_SetWindowBordered(Host.window, SDL_TRUE);
+    // Its client area is the one the game draws for.
+    if (frame.width > 0 && frame.height > 0)
+      SDL_SetWindowSize(Host.window, static_cast<int>(frame.width), static_cast<int>(frame.height) + Host.topInset);
+    SDL_SetWindowPosition(Host.window, Host.windowedX, Host.windowedY);
+  }
+  SDL_RaiseWindow(Host.window);
   ReportClientSize();
 }
 
@@ -167,7 +181,7 @@ void WindowHostSetTopInset(int pixels) {
   const int change = pixels - Host.topInset;
   Host.topInset = pixels;
   if (!Host.window) return;
-  if (!Host.fullScreen && !(SDL_GetWindowFlags(Host.window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
+  if (!Host.fullScreen && !(SDL_GetWindowFlags(Host.window) & SDL_WINDOW_MAXIMIZED)) {
     int width = 0, height = 0;
     SDL_GetWindowSize(Host.window, &width, &height);
     SDL_SetWindowSize(Host.window, width, std::max(height + change, 1));
@@ -175,5 +189,6 @@ void WindowHostSetTopInset(int pixels) {
   ReportClientSize();
 }
 int WindowHostTopInset() { return Host.fullScreen ? 0 : Host.topInset; }
+bool WindowHostFullScreen() { return Host.fullScreen; }
 SDL_Window* WindowHostWindow() { return Host.window; }
 SDL_Renderer* WindowHostRenderer() { return Host.renderer; }
