@@ -252,16 +252,20 @@ void SceneDrawRenderObjects() {
 }
 
 void SceneDrawFlyingBalls() {
-  DrawListSuspend();
+  // The ball keeps itself out of the frame list; its shadow is kept out here.
+  const auto shadow = [](int ball) {
+    DrawListSuspend();
+    ShadowDrawFlying(ball);
+    DrawListResume();
+  };
   for (const RenderObject& object : RenderObjects.list)
     if (object.flags & kRenderFlying) {
       if (ViewState.position.y >= kRailTop) {
         SceneDrawBall(object.index);
-        ShadowDrawFlying(object.index);
+        shadow(object.index);
       } else {
-        ShadowDrawFlying(object.index);
+        shadow(object.index);
         SceneDrawBall(object.index);
       }
     }
-  DrawListResume();
 }
