@@ -141,7 +141,8 @@ std::array<uint8_t, kUserViewsSize> UserViewsValue() {
   return value;
 }
 
-// Used only when whole, marked with 256 and made of finite numbers; otherwise both views stay as they are.
+// Used only when whole, marked with 256, made of finite numbers and with centres inside the view; otherwise both
+// views stay as they are.
 void ReadUserViews(std::span<const uint8_t> value) {
   if (value.size() != kUserViewsSize || (value[0] | value[1] << 8) != kUserViewsPayload) return;
   const uint8_t* at = value.data() + 2;
@@ -164,6 +165,13 @@ void ReadUserViews(std::span<const uint8_t> value) {
   for (const uint8_t* p = value.data() + 2; p < value.data() + kUserViewsSize;) {
     if (!std::isfinite(TakeDouble(p))) {
       DebugTrace(1, "preference \"User Views\" holds a number that is not finite; keeping the views");
+      return;
+    }
+  }
+  // The projection centres are fractions of the viewport; the camera turns them into pixel positions.
+  for (double centre : {a.centreX, a.centreY, u.centreX, u.centreY}) {
+    if (!(centre >= 0.0 && centre <= 1.0)) {
+      DebugTrace(1, "preference \"User Views\" holds a centre outside the view; keeping the views");
       return;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "app/game_files.h"
 #include "app/game_loop.h"
@@ -21,6 +22,11 @@
 #include "platform/window_messages.h"
 
 MovieDriverState Movie;
+
+void MovieReset() {
+  Movie.~MovieDriverState();
+  new (&Movie) MovieDriverState();
+}
 
 namespace {
 

@@ -19,6 +19,7 @@ void FrameMailboxPublish() {
 const Frame* FrameMailboxTake() {
   if ((FrameMailbox.middle.load(std::memory_order_acquire) & kFrameFresh) == 0) return nullptr;
   FrameMailbox.readSlot = FrameMailbox.middle.exchange(FrameMailbox.readSlot, std::memory_order_acq_rel) & kSlotMask;
+  FrameMailbox.taken.fetch_add(1, std::memory_order_relaxed);
   return &FrameMailbox.slots[FrameMailbox.readSlot];
 }
 
@@ -27,5 +28,6 @@ void FrameMailboxReset() {
   FrameMailbox.readSlot = 1;
   FrameMailbox.middle.store(2);
   FrameMailbox.published = 0;
+  FrameMailbox.taken.store(0);
   for (Frame& frame : FrameMailbox.slots) frame = Frame{};
 }

@@ -23,6 +23,7 @@ struct FrameMailboxState {
   uint32_t readSlot = 1;            // the main thread's own slot
   std::atomic<uint32_t> middle{2};  // the slot in between, with kFrameFresh when it holds an untaken frame
   uint32_t published = 0;
+  std::atomic<uint32_t> taken{0};  // frames the main thread took
 };
 extern FrameMailboxState FrameMailbox;
 

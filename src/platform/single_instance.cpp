@@ -69,9 +69,10 @@ bool ReadBounded(int fd, std::string& out, size_t limit, uint32_t timeoutMs) {
   }
 }
 
+// A path holding a zero byte would be checked only up to it, and loaded as another name: refused.
 bool RegularFile(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 }  // namespace
 

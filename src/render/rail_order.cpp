@@ -1,6 +1,7 @@
 #include "render/rail_order.h"
 
 #include "render/clipper.h"
+#include "render/cue_mesh.h"
 #include "render/draw_list.h"
 #include "render/render_objects.h"
 #include "render/renderer_calls.h"
@@ -85,10 +86,16 @@ int16_t CountAfter(const TableCushion& cushion) {
   return count;
 }
 
+// The cue's piece over the crossed cushion goes before it seen from under the cushion's top plane, else after.
 void DrawCushion(const TableCushion& cushion) {
-  if (!cushion.sceneObject) return;
+  const bool cue = RenderObjects.cueShown && (cushion.flags & kRailCueCrosses);
+  const Vec3& c = ViewState.position;
+  const auto& top = cushion.topPlane;
+  const bool cueFirst = cue && top[0] * (cushion.axis == 0 ? c.x : c.z) + top[1] * c.y < top[2];
   DrawListSuspend();
-  SceneDrawRailObject(*static_cast<const SceneObject*>(cushion.sceneObject));
+  if (cueFirst) SceneCueDrawPiece(1);
+  if (cushion.sceneObject) SceneDrawRailObject(*static_cast<const SceneObject*>(cushion.sceneObject));
+  if (cue && !cueFirst) SceneCueDrawPiece(1);
   DrawListResume();
 }
 
@@ -113,6 +120,9 @@ int SceneObjectBehindRail(const RenderObject& object, const TableCushion& cushio
 }
 
 void SceneDrawRailsAndBalls() {
+  // Only this frame's crossing counts: the cue may have moved while the camera stood still.
+  for (TableCushion& cushion : TableGeometry.cushions) cushion.flags &= static_cast<uint8_t>(~kRailCueCrosses);
+  if (RenderObjects.crossing) TableGeometry.cushions[std::clamp(SceneCue.crossedHalfCushion, 0, 11) / 2].flags |= kRailCueCrosses;
   auto& order = RailOrder.order;
   for (size_t i = 0; i < order.size(); ++i) order[i] = &TableGeometry.cushions[i];
   SortCushions([](const TableCushion& a, const TableCushion& b) { return a.sortDistance > b.sortDistance; });

@@ -14,11 +14,13 @@ struct RailOrderState {
 extern RailOrderState RailOrder;
 
 inline constexpr uint8_t kRailCameraBeyond = 1;  // the camera is beyond this cushion's outer line
+inline constexpr uint8_t kRailCueCrosses = 2;    // the cue passes over this cushion this frame
 
 // Sort distances and the camera-beyond flags, when the scene changed or the camera moved.
 void SceneUpdateRailDistances();
 // The cushions and the render objects interleaved: the cushions the camera is not beyond first, each group
-// farthest first, then sorted by how many objects come after each; the cushions drawn unrecorded.
+// farthest first, then sorted by how many objects come after each; the cushions drawn unrecorded, the crossed
+// one with the cue's piece over it before or after it.
 void SceneDrawRailsAndBalls();
 // 1 when the object lies behind the cushion as the camera sees it (drawn before it).
 int SceneObjectBehindRail(const RenderObject& object, const TableCushion& cushion);

@@ -12,6 +12,7 @@
 #include "render/shaded_spans.h"
 #include "render/view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -128,6 +129,8 @@ void FlyingBallsSegment(bool fromAbove) {
   if ((ViewState.position.y >= kSceneRailTop) == fromAbove) SceneDrawFlyingBalls();
 }
 
+void WalkTableRoot() { SceneWalkNode(*SceneFile.tableRoot); }
+
 }  // namespace
 
 void SceneWalkRef(const SceneRef& ref) {
@@ -136,7 +139,10 @@ void SceneWalkRef(const SceneRef& ref) {
   if (!ref.node) return;
   if (ref.node == SceneFile.tableRoot) {
     FlyingBallsSegment(true);
-    SceneWalkNode(*ref.node);
+    if (RenderObjects.cueShown)
+      SceneDrawOrdered(WalkTableRoot, [] {}, true, SceneWalk.cuePocket);  // the flying balls are the segments'
+    else
+      WalkTableRoot();
     FlyingBallsSegment(false);
     return;
   }
@@ -145,7 +151,7 @@ void SceneWalkRef(const SceneRef& ref) {
 
 void SceneWalkNode(const SceneNode& node) {
   if (node.kind == kSceneNodeTable) return SceneDrawTableNode(node);
-  if (node.kind == kSceneNodeRailsAndBalls) return SceneDrawBallsNode(SceneDrawRailsAndBalls, RenderObjects.cueShown, 0);
+  if (node.kind == kSceneNodeRailsAndBalls) return SceneDrawBallsNode(SceneDrawRailsAndBalls, RenderObjects.cueShown, SceneWalk.cuePocket);
   if (node.axis > 9) {
     SceneWalkRef(node.childA);
     SceneWalkRef(node.childB);
@@ -198,9 +204,30 @@ void SceneDrawObject(const SceneObject& object) {
 
 void SceneDrawObjectFaces(const SceneObject& object) {
   const SceneNormalList& normals = *object.normals;
-  for (int16_t f = 0; f < object.faceCount; ++f) {
+  const auto visible = [&](const SceneFace& face) { return face.distance < normals.values[face.faceWord & 0xFF]; };
+  const int pocket = (object.drawType >> 3) & 7;
+  if (SceneWalk.cuePocket == 0 || pocket != SceneWalk.cuePocket) {
+    for (int16_t f = 0; f < object.faceCount; ++f)
+      if (visible(object.faces[f])) DrawFace(object.companions[f], object.vertices->work);
+    return;
+  }
+  // A part of the pocket the cue reaches into, walls last to first: the cue's piece in this part's group goes
+  // in after as many visible walls as the group counts, or at the first wall turned away.
+  const int group = std::min(object.drawType >> 6, 2);
+  int32_t& counter = SceneWalk.pocketCounters[group];
+  for (int16_t f = static_cast<int16_t>(object.faceCount - 1); f >= 0; --f) {
     const SceneFace& face = object.faces[f];
-    if (face.distance < normals.values[face.faceWord & 0xFF]) DrawFace(object.companions[f], object.vertices->work);
+    const bool wall = normals.normals[face.faceWord & 0xFF].y == 0.0;
+    if (visible(face)) {
+      DrawFace(object.companions[f], object.vertices->work);
+      if (wall && counter > 0 && --counter == 0) {
+        SceneCueDrawRecordedPiece(group + 3);
+        counter = -1;
+      }
+    } else if (wall && counter != -1) {
+      SceneCueDrawRecordedPiece(group + 3);
+      counter = -1;
+    }
   }
 }
 

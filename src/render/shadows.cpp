@@ -209,7 +209,10 @@ void ShadowDrawFlying(int ball) {
   const Vec3& cam = ViewState.position;
   if (a * (clip.axis == 2 ? cam.z : cam.x) + b * cam.y < c) return;
   const bool gouraud = SceneOptions.perPixelBalls && PixelFormat.bitsPerPixel > 8;
-  const auto top = [&](const ShadowVertex& v) { return (c - a * (clip.axis == 2 ? v.z : v.x)) / b; };
+  // Copies of the plane's terms: structured bindings cannot be captured by every compiler we build with.
+  const auto top = [&clip, a = a, b = b, c = c](const ShadowVertex& v) {
+    return (c - a * (clip.axis == 2 ? v.z : v.x)) / b;
+  };
   for (const ShadowPart& part : Shadows.railParts[static_cast<size_t>(ball)])
     DrawPart(part.v.data(), part.count, ball, top, gouraud);
 }

@@ -42,7 +42,7 @@ class MovieDriverTest : public testing::Test {
     fs::create_directories(root / "zd2d");
     AppShell.videoCDRoot = root;
     AppInstallDir = root;
-    Movie = MovieDriverState{};
+    MovieReset();
     RvfClock = RvfClockState{};
     AppShell.host.dialogBox = [this](uint16_t id, DlgProcedure, intptr_t) {
       asked.push_back(id);

@@ -357,6 +357,7 @@ bool UiFrameOpen(UiMessageSink sink, UiPopupHandler onPopup) {
   if (!hooked) WindowHostAddEventHandler(OnEvent);
   hooked = true;
   WindowHostSetOverlayDrawer(DrawOverlay);
+  DlgViewSetRenderer(WindowHostRenderer());
   Ui.open = true;
   return true;
 }
@@ -364,6 +365,7 @@ bool UiFrameOpen(UiMessageSink sink, UiPopupHandler onPopup) {
 void UiFrameClose() {
   if (!Ui.open) return;
   WindowHostSetOverlayDrawer(nullptr);
+  DlgViewSetRenderer(nullptr);
   ImGui_ImplSDLRenderer_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();

@@ -1,0 +1,160 @@
+// Everything a remote peer sends is outside input. The first byte chooses what the input is: a session query
+// datagram to a host, a session answer to a side listing sessions, or packets from the joined player to the host,
+// each packet as [u16 length][bytes], taken in through the remote-play receive as the game does.
+#include "app/remote_play.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/net_session.h"
+
+namespace {
+
+constexpr uint8_t kValidQuery[5] = {'Z', 'D', '2', 'Q', 1};
+constexpr size_t kLargest = 8192;
+
+int UdpSocket() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) __builtin_trap();
+  return fd;
+}
+
+uint16_t PortOf(int fd) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  return ntohs(address.sin_port);
+}
+
+// A host of this game listening on the loopback address, and a guest of ours joined to it.
+struct Session {
+  NetConfig config;
+  NetSessionState guest;
+  int querier = -1;    // sends query datagrams to the host
+  int answerer = -1;   // answers the lister's query with the input
+  std::mutex lock;
+  std::vector<uint8_t> answer;
+};
+
+Session& Open() {
+  static Session s;
+  static const bool ready = [] {
+    std::mt19937 pick(std::random_device{}());
+    s.config.queryAddress = kNetLoopbackAddress;
+    s.config.connectTimeoutMs = 1500;
+    for (int attempt = 0; attempt < 20 && !NetSessionOpen(DP.session); ++attempt) {
+      s.config.queryPort = static_cast<uint16_t>(20000 + pick() % 20000 * 2);
+      s.config.gamePort = static_cast<uint16_t>(s.config.queryPort + 1);
+      DP.session.config = s.config;
+      NetHostSession(DP.session, "Fuzz table");
+    }
+    if (!NetSessionOpen(DP.session)) return false;
+    std::atomic<bool> joined{false};
+    std::thread pump([&] {
+      while (!joined) NetPeerConnected(DP.session);
+    });
+    s.guest.config = s.config;
+    const bool ok =
+        NetJoinSession(s.guest, {"Fuzz table", kNetLoopbackAddress, s.config.gamePort, DP.session.sessionId});
+    joined = true;
+    pump.join();
+    DP.localPlayerId = 4321;
+    DP.localPlayerName = "Host";
+    s.querier = UdpSocket();
+    s.answerer = UdpSocket();
+    std::thread([] {
+      for (;;) {
+        uint8_t query[64];
+        sockaddr_in from{};
+        socklen_t size = sizeof from;
+        if (::recvfrom(s.answerer, query, sizeof query, 0, reinterpret_cast<sockaddr*>(&from), &size) < 0) continue;
+        std::lock_guard guard(s.lock);
+        ::sendto(s.answerer, s.answer.data(), s.answer.size(), 0, reinterpret_cast<sockaddr*>(&from), size);
+      }
+    }).detach();
+    return ok && NetPeerConnected(DP.session);
+  }();
+  if (!ready) __builtin_trap();
+  return s;
+}
+
+void Query(Session& s, const uint8_t* data, size_t size) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(s.config.queryPort);
+  ::sendto(s.querier, data, size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  NetPeerConnected(DP.session);
+  uint8_t answer[128];
+  bool answered = false;
+  while (::recv(s.querier, answer, sizeof answer, MSG_DONTWAIT) > 0) answered = true;
+  const bool valid = size == sizeof kValidQuery && std::equal(data, data + size, kValidQuery);
+  if (valid != answered) __builtin_trap();
+}
+
+void List(Session& s, const uint8_t* data, size_t size) {
+  {
+    std::lock_guard guard(s.lock);
+    s.answer.assign(data, data + size);
+  }
+  NetConfig config = s.config;
+  config.queryPort = PortOf(s.answerer);
+  for (const NetSessionEntry& entry : NetListSessions(config, 3)) {
+    if (entry.name.size() > kNetSessionNameMax || entry.sessionId == 0 || entry.gamePort == 0) __builtin_trap();
+    for (char c : entry.name)
+      if (c < 0x20 || c >= 0x7F) __builtin_trap();
+  }
+}
+
+// Packets from the guest straight into its connection, past the framing its own send would add.
+void Packets(Session& s, const uint8_t* data, size_t size) {
+  DP.remotePlayerId = 0;
+  DP.remotePlayerName.clear();
+  while (size >= 2) {
+    const size_t length = std::min<size_t>(data[0] | data[1] << 8, size - 2);
+    ENetPacket* packet = enet_packet_create(data + 2, length, ENET_PACKET_FLAG_RELIABLE);
+    if (enet_peer_send(s.guest.peer, 0, packet) != 0) enet_packet_destroy(packet);
+    data += 2 + length;
+    size -= 2 + length;
+  }
+  enet_host_flush(s.guest.host);
+  std::array<uint8_t, 256> buffer{};
+  for (int i = 0; i < 64; ++i) {
+    DPReceiveLogged(buffer.data(), buffer.size());
+    if (DP.remotePlayerName.size() > 31) __builtin_trap();
+    std::vector<uint8_t> ignored;
+    while (NetReceive(s.guest, ignored) == NetReceiveResult::Message) {
+    }
+  }
+  if (DP.peerLost) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Session& s = Open();
+  if (size == 0 || size > kLargest) return 0;
+  switch (data[0] % 3) {
+    case 0: Query(s, data + 1, size - 1); break;
+    case 1: List(s, data + 1, size - 1); break;
+    case 2: Packets(s, data + 1, size - 1); break;
+  }
+  return 0;
+}
