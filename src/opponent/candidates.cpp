@@ -74,7 +74,8 @@ COVec Unit(double x, double z) {
 }
 double Distance(const COVec& a, const COVec& b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 
-// A candidate from the cue ball's present place with a planned aim.
+// A candidate from the cue ball's present place with a planned aim; with no cut to make, its way in and out are
+// the aim (the nerves widen the aim error by the cut).
 COShotCandidate Idea(int kind, int ball, const COVec& aim, int variations) {
   COShotCandidate c;
   c.kind = static_cast<int8_t>(kind);
@@ -85,6 +86,7 @@ COShotCandidate Idea(int kind, int ball, const COVec& aim, int variations) {
   c.aimX = aim[0];
   c.aimZ = aim[1];
   c.incoming = aim;
+  c.outgoing = aim;
   return c;
 }
 
@@ -141,6 +143,7 @@ void AddCombinations(uint32_t legal) {
         line.cueDistance = Distance(Cue(), ghost);
         COShotCandidate c = PotIdea(8, o, p, line, 0.0, kPotVariations);
         c.secondBall = static_cast<int8_t>(s);
+        c.outgoing = drive;  // the cut the cue ball makes is on the first ball
         c.combinationFactor = second.cut;
         COAddCandidate(c);
       }

@@ -14,7 +14,7 @@ struct SdlHost {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int textureWidth = 0, textureHeight = 0;
-  Frame shown;  // the frame on screen, kept for redraws after window events
+  Frame shown;  // the size and mode of the frame on screen, for redraws after window events (no pixels)
   bool presented = false;
   bool redraw = true;  // something changed since the window was last presented
   bool fullScreen = false;
@@ -146,8 +146,9 @@ bool WindowHostPump() {
   }
   if (const Frame* frame = FrameMailboxTake()) {
     FollowScreenMode(*frame);
-    Host.shown = *frame;
-    Upload(Host.shown);
+    Upload(*frame);
+    // The pixels live on in the texture; the placement needs only the frame's size and mode.
+    Host.shown = Frame{frame->width, frame->height, frame->bitsPerPixel, frame->fullScreen, {}, {}, frame->serial};
     Host.presented = true;
     Host.redraw = true;
   }
