@@ -1,18 +1,17 @@
 // The "User Views" preference value is outside input: whatever it holds, the stored views must be ones the
 // camera can be put in (the momentary user view swapped in and out, as the key that shows it does) and the room
 // seen from (its points projected as the scene walk does).
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-#include "pref_value.h"
 #include "play/camera_moves.h"
 #include "play/play_control.h"
+#include "pref_value.h"
 #include "render/scene_walk.h"
 #include "render/view.h"
-
-#include <array>
-#include <vector>
 
 namespace {
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
