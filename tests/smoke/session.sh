@@ -77,6 +77,13 @@ start_session() {
   sleep 0.3
 }
 
+# Waits for dialog $1 to be shown after trace line $2 and checks that it stays up, waiting for the user.
+dialog_up() {
+  wait_for "dialog $1 shown" 50 "$2" || fail "dialog $1 was not shown"
+  sleep 0.4
+  if tail -n +"$(($2 + 1))" "$work/log" | grep -aq "dialog $1 closed"; then fail "dialog $1 closed by itself"; fi
+}
+
 # Logs a new player on through the logon dialog's New User.
 log_on_new_player() {
   click 448 210           # New User
@@ -110,9 +117,10 @@ stroke() {
 # File, Exit, confirmed, the exit screen ended by a key: the program must end with status 0 through the game
 # thread's normal shutdown.
 exit_cleanly() {
+  local from
+  from=$(mark)
   menu f x
-  wait_for "dialog 159 shown" 50 || fail "Exit did not ask for confirmation"
-  sleep 0.3
+  dialog_up 159 "$from"
   xdotool key Return      # yes, exit
   for _ in $(seq 100); do   # the exit screen ends on a key
     kill -0 "$pid" 2>/dev/null || break

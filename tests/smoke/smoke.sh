@@ -6,9 +6,9 @@ set -u
 
 start_session "$1"
 log_on_new_player Smoke
+from=$(mark)
 menu f n                # File, New Game
-wait_for "dialog 154 shown" 50 || fail "New Game did not open the game set-up"
-sleep 0.3
+dialog_up 154 "$from"
 xdotool key Return      # 9-Ball, practice: the default button starts it
 sleep 2                 # the camera flies to the cue ball
 stroke
