@@ -1,15 +1,14 @@
 // The computer opponent's thinking, on a racked table and on a mid-game one:
 // - one candidate evaluated through a silent simulation to rest and the rule tests, the cue ball sent around the
 //   compass (trials per second);
-// - one whole turn's search over a pot of every ball into every pocket it can reach, each aimed by its solver and
-//   tried over its speed variations (turns, candidates and trials per second).
+// - one whole 9-Ball turn of the computer, from its begin through the search to its kept shot (turns, candidates
+//   and strokes per second, a stroke being one speed variation aimed and tried).
 #include "../tests/physics/shot_runner.h"
-#include "opponent/aim_path.h"
-#include "opponent/candidates.h"
+#include "opponent/roster.h"
 #include "opponent/save_stack.h"
 #include "opponent/shot_search.h"
+#include "opponent/turn.h"
 #include "physics/impact_sounds.h"
-#include "physics/table_geometry.h"
 #include "referee/match_state.h"
 
 #include <benchmark/benchmark.h>
@@ -65,68 +64,67 @@ void BM_TrialRackedTable(benchmark::State& state) { Run(state, Racked(), 300.0);
 
 void BM_TrialMidGameTable(benchmark::State& state) { Run(state, MidGame(), 150.0); }
 
-constexpr int kVariations = 4;
-size_t candidatesAdded = 0;
-
-// One pass: a plain pot of every ball on the table into every pocket its window leaves open, aimed at the ghost
-// ball from the cue ball.
-uint32_t PotEveryBall(int32_t& pass) {
-  const COVec cue = COBallTable[0];
-  for (int b = 1; b < kBallCount; ++b) {
-    const COVec o = COBallTable[b];
-    if (o[0] == kCOOffTable) continue;
-    for (int p = 0; p < 6; ++p) {
-      if (COPocketWindows.closed[b] & (1u << p)) continue;
-      const COVec d = COVecUnit(COVecSub(TablePocketCentresXZ[static_cast<size_t>(p)], o));
-      const COVec aim = COVecUnit(COVecSub({o[0] - 2.0 * d[0], o[1] - 2.0 * d[1]}, cue));
-      COShotCandidate c;
-      c.kind = 7;
-      c.objectBall = static_cast<int8_t>(b);
-      c.pocket = static_cast<int8_t>(p);
-      c.variations = kVariations;
-      c.targetX = d[0];
-      c.targetZ = d[1];
-      c.aimX = aim[0];
-      c.aimZ = aim[1];
-      c.pointX = cue[0];
-      c.pointZ = cue[1];
-      c.cutFactor = COVecDot(aim, d);
-      if (COAddCandidate(c)) ++candidatesAdded;
-    }
-  }
-  pass = kCONoFurtherPass;
-  return 0;
+// A strong profile with no spreads.
+COProfile Player() {
+  COProfile p;
+  p.name = "Vera";
+  p.skillCode = kCOSkillChampion;
+  p.elevationWeight = 1.0;
+  p.shortWeight = p.mediumWeight = p.longWeight = 1.0;
+  p.englishWeight = p.drawWeight = p.followWeight = p.reverseEnglish = p.highVelocity = 1.0;
+  p.combo = p.bank = p.kick = 1.0;
+  p.state = 0.5;
+  return p;
 }
 
-void Search(benchmark::State& state, const std::vector<COVec>& balls) {
+// One 9-Ball turn of the computer from its begin to its kept shot: the generator's passes, each idea set up,
+// aimed by its solver and tried over its variations until a pass's best is good enough.
+void Turn(benchmark::State& state, const std::vector<COVec>& balls) {
   FreshTable(balls);
   RefMatch.gameType = kRefNineBall;
-  const COGenerator generator = COGenerators[kRefNineBall];
-  COGenerators[kRefNineBall] = PotEveryBall;
-  candidatesAdded = 0;
+  RefSetPlayMode(kRefVsComputer);
+  RefMatch.computerPlayers = {1, 0};
+  COProfile profile = Player();
+  CORoster.profiles = &profile;
+  CORoster.count = 1;
+  RefMatch.game.flags = 0;  // not the break
+  TableBalls = {};
+  for (size_t b = 0; b < balls.size(); ++b) {
+    TableBalls[b].pos = Vec3{balls[b][0], 0.0, balls[b][1]};
+    TableBalls[b].state = kBallStopped;
+  }
+  double candidates = 0.0, strokes = 0.0;
   for (auto _ : state) {
-    uint32_t step = kCOSearchInit;
-    while (!COSearchStep(step)) {
+    COThink(kCOThinkBegin);
+    int result = 0;
+    while (!result) {
+      const bool trying = COSearch.next < COSearch.candidates.size();
+      result = COThink(kCOThinkStep);
+      // Such a step tries one candidate over its variations: each an aim and, when the aim stands, a trial.
+      if (trying) {
+        candidates += 1.0;
+        strokes += COSearch.current.variations;
+      }
     }
+    COThink(kCOThinkFinish);
     benchmark::DoNotOptimize(COSearch.kept);
   }
-  const double turns = static_cast<double>(state.iterations());
-  const double candidates = static_cast<double>(candidatesAdded);
-  state.counters["turns/s"] = benchmark::Counter(turns, benchmark::Counter::kIsRate);
+  state.counters["turns/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["candidates/s"] = benchmark::Counter(candidates, benchmark::Counter::kIsRate);
-  // Each candidate's variations are each aimed and, when the aim stands, tried.
-  state.counters["strokes/s"] = benchmark::Counter(candidates * kVariations, benchmark::Counter::kIsRate);
-  state.counters["candidates/turn"] = candidates / turns;
-  COGenerators[kRefNineBall] = generator;
+  state.counters["strokes/s"] = benchmark::Counter(strokes, benchmark::Counter::kIsRate);
+  state.counters["candidates/turn"] = candidates / static_cast<double>(state.iterations());
+  CORoster = CORosterState{};
+  RefMatch = RefereeMatch{};
+  COStack = COStackState{};
   PhysSound.mute = false;
 }
 
-void BM_TurnSearchRackedTable(benchmark::State& state) { Search(state, Racked()); }
+void BM_TurnRackedTable(benchmark::State& state) { Turn(state, Racked()); }
 
-void BM_TurnSearchMidGameTable(benchmark::State& state) { Search(state, MidGame()); }
+void BM_TurnMidGameTable(benchmark::State& state) { Turn(state, MidGame()); }
 }  // namespace
 
 BENCHMARK(BM_TrialRackedTable);
 BENCHMARK(BM_TrialMidGameTable);
-BENCHMARK(BM_TurnSearchRackedTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TurnSearchMidGameTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnRackedTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnMidGameTable)->Unit(benchmark::kMillisecond);

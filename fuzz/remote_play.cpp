@@ -1,6 +1,7 @@
 // Everything a remote peer sends is outside input. The first byte chooses what the input is: a session query
-// datagram to a host, a session answer to a side listing sessions, or packets from the joined player to the host,
-// each packet as [u16 length][bytes], taken in through the remote-play receive as the game does.
+// datagram to a host, a session answer to a side listing sessions, packets from the joined player to the host
+// (taken in through the remote-play receive as the game does), or a host's packets to a side joining it; packets
+// as [u16 length][bytes].
 #include "app/remote_play.h"
 
 #include <arpa/inet.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -123,18 +125,22 @@ void List(Session& s, const uint8_t* data, size_t size) {
   }
 }
 
-// Packets from the guest straight into its connection, past the framing its own send would add.
-void Packets(Session& s, const uint8_t* data, size_t size) {
-  DP.remotePlayerId = 0;
-  DP.remotePlayerName.clear();
+// Packets straight into a connection, past the framing our own send would add.
+void SendPackets(ENetHost* host, ENetPeer* peer, const uint8_t* data, size_t size) {
   while (size >= 2) {
     const size_t length = std::min<size_t>(data[0] | data[1] << 8, size - 2);
     ENetPacket* packet = enet_packet_create(data + 2, length, ENET_PACKET_FLAG_RELIABLE);
-    if (enet_peer_send(s.guest.peer, 0, packet) != 0) enet_packet_destroy(packet);
+    if (enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
     data += 2 + length;
     size -= 2 + length;
   }
-  enet_host_flush(s.guest.host);
+  enet_host_flush(host);
+}
+
+void Packets(Session& s, const uint8_t* data, size_t size) {
+  DP.remotePlayerId = 0;
+  DP.remotePlayerName.clear();
+  SendPackets(s.guest.host, s.guest.peer, data, size);
   std::array<uint8_t, 256> buffer{};
   for (int i = 0; i < 64; ++i) {
     DPReceiveLogged(buffer.data(), buffer.size());
@@ -146,15 +152,55 @@ void Packets(Session& s, const uint8_t* data, size_t size) {
   if (DP.peerLost) __builtin_trap();
 }
 
+// Services the host until the event comes or the time is up; the event's packet, if any, is dropped.
+bool AwaitEvent(ENetHost* host, ENetEventType type, ENetPeer** peer, uint32_t ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  ENetEvent event;
+  while (std::chrono::steady_clock::now() < until) {
+    if (enet_host_service(host, &event, 10) <= 0) continue;
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    if (event.type == type) {
+      if (peer) *peer = event.peer;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Another program's host takes our join and answers it with the input, then leaves.
+void Welcome(Session& s, const uint8_t* data, size_t size) {
+  static ENetHost* other = [] {
+    ENetAddress any{};
+    any.host = ENET_HOST_ANY;
+    return enet_host_create(&any, 1, 1, 0, 0);
+  }();
+  ENetAddress bound{};
+  if (other == nullptr || enet_socket_get_address(other->socket, &bound) != 0) __builtin_trap();
+  std::thread answer([&] {
+    ENetPeer* peer = nullptr;
+    if (!AwaitEvent(other, ENET_EVENT_TYPE_CONNECT, &peer, 1000)) return;
+    SendPackets(other, peer, data, size);
+    enet_peer_disconnect_later(peer, 0);
+    if (!AwaitEvent(other, ENET_EVENT_TYPE_DISCONNECT, nullptr, 1000)) enet_peer_reset(peer);
+  });
+  NetSessionState joining;
+  joining.config = s.config;
+  joining.config.connectTimeoutMs = 500;
+  NetJoinSession(joining, {"Other table", kNetLoopbackAddress, bound.port, 77});
+  NetClose(joining);
+  answer.join();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Session& s = Open();
   if (size == 0 || size > kLargest) return 0;
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: Query(s, data + 1, size - 1); break;
     case 1: List(s, data + 1, size - 1); break;
     case 2: Packets(s, data + 1, size - 1); break;
+    case 3: Welcome(s, data + 1, size - 1); break;
   }
   return 0;
 }

@@ -152,7 +152,7 @@ void Waves() {
   Put("wave", "odd-chunk", odd);
 }
 
-// Two datagrams and two packets from a peer, framed as the harness reads them.
+// Datagrams and packets from a peer, framed as the harness reads them.
 void PeerMessages() {
   Put("remote_play", "query", {0, 'Z', 'D', '2', 'Q', 1});
   Bytes answer = {1, 'Z', 'D', '2', 'A', 1};
@@ -174,6 +174,9 @@ void PeerMessages() {
   packet(1, 99, "shot 1");
   packet(1, 98, "stranger");
   Put("remote_play", "announce-and-messages", packets);
+  Bytes welcome = {3, 9, 0, 'Z', 'D', '2', 'W', 1};
+  U32(welcome, 77);
+  Put("remote_play", "welcome", welcome);
 }
 
 void InstanceRequests() {

@@ -107,6 +107,7 @@ int Open() {
     Movie.playerState = 0;
     return kMovieAborted;
   }
+  DebugTrace(1, "movie opened: %s", MovieEntry.moviePath.filename().c_str());
   RvfOpen(-1, -1, 0);  // a bad header shows at the first step
   RvfSetVolume(MovieEntry.volume);
   Movie.paused = false;
@@ -270,6 +271,7 @@ void MovieEnd() {
 }
 
 void MovieCommand(uint32_t code) {
+  DebugTrace(1, "video command %u", code);
   switch (code) {
     case kVideoStop:
     case kVideoPause:

@@ -15,8 +15,6 @@ COAimState COAim;
 
 bool COWithinLimits(const COVec& p) { return std::fabs(p[0]) <= 21.218751 && std::fabs(p[1]) <= 43.4375001; }
 
-bool COAimBallOnTable(int b) { return b >= 1 && b < kBallCount && COBallTable[b][0] != kCOOffTable; }
-bool COAimPocketValid(int p) { return p >= 0 && p < 6; }
 void COAimBegin() { COAim = COAimState{.kind = COAim.kind}; }
 
 BallMotion COPhase(const BallFrame& f, double start) {

@@ -31,9 +31,6 @@ extern COAimState COAim;
 
 // Within the ball-centre limits of the table (with the solvers' hair of slack).
 bool COWithinLimits(const COVec& p);
-// An object ball on the table, and a pocket number.
-bool COAimBallOnTable(int ball);
-bool COAimPocketValid(int pocket);
 // The solver state cleared for a new solve of the current kind.
 void COAimBegin();
 

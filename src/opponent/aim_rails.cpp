@@ -12,7 +12,6 @@
 #include <cmath>
 
 namespace {
-bool IsCushion(int c) { return c == 0 || c == 1 || c == 4 || c == 5; }
 bool SideCushion(int c) { return c < 2; }
 
 COVec At(const Vec3& p) { return {p.x, p.z}; }
@@ -54,7 +53,6 @@ bool FollowToRail(BallFrame& f, const COVec& rail) {
       const double hit = COFirstPositiveRoot(COVecDot(COVecSub(At(m.pos), rail), n), COVecDot(v, n), COVecDot(w, n));
       if (hit < 0.0) return false;
       f = COAdvance(m, hit);
-      f.state = m.state;
       BallCushionImpulse(f, Normal());
       BallClassifyMotion(f);
       return true;
@@ -147,7 +145,7 @@ bool MarchPast(COShotParams& params, const COVec& r) {
 }  // namespace
 
 int COAimBank(COShotCandidate& c, COShotParams& params) {
-  if (!COAimBallOnTable(c.objectBall) || !COAimPocketValid(c.pocket) || !IsCushion(c.cushion)) return 0;
+  if (!COObjectBallOnTable(c.objectBall) || !COPocketValid(c.pocket) || !COCushionValid(c.cushion)) return 0;
   const COVec e = Begin(c.cushion);
   COAimState& a = COAim;
   a.object = COBallTable[c.objectBall];
@@ -187,7 +185,7 @@ int COAimBank(COShotCandidate& c, COShotParams& params) {
 }
 
 int COAimKickPot(COShotCandidate& c, COShotParams& params) {
-  if (!COAimBallOnTable(c.objectBall) || !IsCushion(c.cushion)) return 0;
+  if (!COObjectBallOnTable(c.objectBall) || !COCushionValid(c.cushion)) return 0;
   const COVec e = Begin(c.cushion);
   COAimState& a = COAim;
   a.object = COBallTable[c.objectBall];
@@ -202,7 +200,7 @@ int COAimKickPot(COShotCandidate& c, COShotParams& params) {
 }
 
 int COAimKick(COShotCandidate& c, COShotParams& params) {
-  if (!COAimBallOnTable(c.objectBall) || !IsCushion(c.cushion)) return 0;
+  if (!COObjectBallOnTable(c.objectBall) || !COCushionValid(c.cushion)) return 0;
   const COVec e = Begin(c.cushion);
   COAimState& a = COAim;
   a.object = COBallTable[c.objectBall];

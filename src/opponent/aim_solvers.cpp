@@ -33,7 +33,7 @@ int COAimNone(COShotCandidate&, COShotParams&) { return 1; }
 
 int COAimAtBall(COShotCandidate& c, COShotParams& params) {
   COAimBegin();
-  if (!COAimBallOnTable(c.objectBall)) return 0;
+  if (!COObjectBallOnTable(c.objectBall)) return 0;
   COAimState& a = COAim;
   a.object = COBallTable[c.objectBall];
   if (!COPathStart(params) || !COPathMarch(a.object)) return 0;
@@ -51,7 +51,7 @@ int COAimAtBall(COShotCandidate& c, COShotParams& params) {
 
 int COAimPot(COShotCandidate& c, COShotParams& params) {
   COAimBegin();
-  if (!COAimBallOnTable(c.objectBall) || !COAimPocketValid(c.pocket)) return 0;
+  if (!COObjectBallOnTable(c.objectBall) || !COPocketValid(c.pocket)) return 0;
   COAimState& a = COAim;
   a.pocket = PocketCentre(c.pocket);
   a.object = COBallTable[c.objectBall];
@@ -65,7 +65,7 @@ int COAimPot(COShotCandidate& c, COShotParams& params) {
 
 int COAimCombination(COShotCandidate& c, COShotParams& params) {
   COAimBegin();
-  if (!COAimBallOnTable(c.objectBall) || !COAimBallOnTable(c.secondBall) || !COAimPocketValid(c.pocket)) return 0;
+  if (!COObjectBallOnTable(c.objectBall) || !COObjectBallOnTable(c.secondBall) || !COPocketValid(c.pocket)) return 0;
   COAimState& a = COAim;
   a.object = COBallTable[c.objectBall];
   const COVec second = COBallTable[c.secondBall];

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 
 std::array<COGenerator, 10> COGenerators = {nullptr,        COGeneratePass, COGeneratePass, COGeneratePass,
                                             COGeneratePass, COGeneratePass, COGeneratePass, COGeneratePass,
@@ -74,7 +75,8 @@ COVec Unit(double x, double z) {
 }
 double Distance(const COVec& a, const COVec& b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 
-// A candidate from the cue ball's present place with a planned aim.
+// A candidate from the cue ball's present place with a planned aim; with no cut to make, its way in and out are
+// the aim (the nerves widen the aim error by the cut).
 COShotCandidate Idea(int kind, int ball, const COVec& aim, int variations) {
   COShotCandidate c;
   c.kind = static_cast<int8_t>(kind);
@@ -85,6 +87,7 @@ COShotCandidate Idea(int kind, int ball, const COVec& aim, int variations) {
   c.aimX = aim[0];
   c.aimZ = aim[1];
   c.incoming = aim;
+  c.outgoing = aim;
   return c;
 }
 
@@ -141,6 +144,7 @@ void AddCombinations(uint32_t legal) {
         line.cueDistance = Distance(Cue(), ghost);
         COShotCandidate c = PotIdea(8, o, p, line, 0.0, kPotVariations);
         c.secondBall = static_cast<int8_t>(s);
+        c.outgoing = drive;  // the cut the cue ball makes is on the first ball
         c.combinationFactor = second.cut;
         COAddCandidate(c);
       }
@@ -288,7 +292,7 @@ void AddLastStroke(uint32_t legal) {
 void AddPushOuts(uint32_t legal) {
   const std::vector<int> ball = Nearest(legal, 1);
   for (int i = 0; i < 12; ++i) {
-    const double a = i * (2.0 * 3.14159265358979 / 12.0);
+    const double a = i * (std::numbers::pi / 6.0);
     COShotCandidate c = Idea(13, ball.empty() ? 0 : ball[0], {std::sin(a), std::cos(a)}, 3);
     c.extra = kCOIdeaSafety;
     COAddCandidate(c);

@@ -9,6 +9,10 @@ std::array<COVec, kBallCount> COBallTable{};
 COPocketWindowsState COPocketWindows;
 std::array<std::array<COVec, 2>, 6> COPocketTargets{};
 
+bool COObjectBallOnTable(int b) { return b >= 1 && b < kBallCount && COBallTable[b][0] != kCOOffTable; }
+bool COPocketValid(int p) { return p >= 0 && p < 6; }
+bool COCushionValid(int c) { return c == 0 || c == 1 || c == 4 || c == 5; }
+
 COVec COVecSub(const COVec& a, const COVec& b) { return {a[0] - b[0], a[1] - b[1]}; }
 double COVecDot(const COVec& a, const COVec& b) { return a[0] * b[0] + a[1] * b[1]; }
 double COVecCross(const COVec& a, const COVec& b) { return a[0] * b[1] - a[1] * b[0]; }

@@ -22,6 +22,12 @@ COVec COVecUnit(const COVec& a);
 // x of an entry for a ball off the table (the entry is (100, 100)).
 inline constexpr double kCOOffTable = 100.0;
 
+// Checks of a candidate's numbers: an object ball 1..15 on the ball table (below), a pocket 0..5, and a cushion
+// with a cushion line (0, 1, 4 or 5 of TableCushionNormals).
+bool COObjectBallOnTable(int ball);
+bool COPocketValid(int pocket);
+bool COCushionValid(int cushion);
+
 // The computer's ball positions, entry 0 the cue ball.
 extern std::array<COVec, kBallCount> COBallTable;
 

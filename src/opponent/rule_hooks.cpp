@@ -1,5 +1,6 @@
 #include "opponent/rule_hooks.h"
 
+#include "opponent/called_shot.h"
 #include "opponent/candidates.h"
 #include "opponent/pocket_windows.h"
 #include "opponent/shot_lines.h"
@@ -25,12 +26,11 @@ bool RotationGame() {
 
 bool Dropped(int ball) { return (COTrialOutcome.pocketedMask >> ball) & 1u; }
 
-// The ball whose drop the candidate plans.
-int PlannedBall(const COShotCandidate& c) { return c.kind >= 8 && c.kind <= 11 && c.secondBall ? c.secondBall : c.objectBall; }
+// The ball the candidate calls dropped into its pocket.
 bool PlannedBallIntoItsPocket() {
   const COShotCandidate& c = COSearch.current;
-  const int ball = PlannedBall(c);
-  return ball > 0 && ball < kBallCount && Dropped(ball) && COTrialOutcome.pocketOf[ball] == c.pocket;
+  const int ball = COCalledBall(c);
+  return ball > 0 && Dropped(ball) && COTrialOutcome.pocketOf[ball] == c.pocket;
 }
 
 bool CueBallFoul() { return Dropped(0) || COTrialOutcome.ballOffTable; }
@@ -53,7 +53,10 @@ int LegalNineBallFamily() {
 // 8-Ball: a ball of the group first; the 8 only when it is the last, into the pocket planned for it.
 int LegalEightBall() {
   if (CueBallFoul() || !FirstHitLegal()) return -1;
-  if (Dropped(8)) return CORules.legalBalls == (1u << 8) && COTrialOutcome.pocketOf[8] == COSearch.current.pocket ? 0 : -1;
+  if (Dropped(8)) {
+    const bool onTheEight = CORules.legalBalls == (1u << 8);
+    return onTheEight && COTrialOutcome.pocketOf[8] == COSearch.current.pocket ? 0 : -1;
+  }
   if (PlannedBallIntoItsPocket()) return 0;
   if (!RefMustCallShot() && (COTrialOutcome.pocketedMask & CORules.legalBalls)) return 0;
   return Miss();

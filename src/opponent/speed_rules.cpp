@@ -86,17 +86,13 @@ double KickSpeed(const COShotCandidate& c, double e, double weight) {
   return std::sqrt(h2 * h2 + 1.5 * (h1 * h1 + e * e) + weight * Slide() * (l1 + l2));
 }
 
-bool BallOnTable(int b) { return b >= 0 && b < kBallCount && COBallTable[b][0] != kCOOffTable; }
-bool PocketValid(int p) { return p >= 0 && p < 6; }
-bool CushionValid(int c) { return c == 0 || c == 1 || c == 4 || c == 5; }
-
 // Whether the candidate's balls, pocket and cushion are those its kind needs.
 bool Serves(const COShotCandidate& c) {
   const int k = c.kind;
-  if (((k >= 2 && k <= 11) || (k >= 14 && k <= 18)) && !BallOnTable(c.objectBall)) return false;
-  if (((k >= 5 && k <= 11) || (k >= 14 && k <= 18)) && !PocketValid(c.pocket)) return false;
-  if (k >= 8 && k <= 10 && !BallOnTable(c.secondBall)) return false;
-  if ((k == 3 || k == 11 || (k >= 16 && k <= 18)) && !CushionValid(c.cushion)) return false;
+  if (((k >= 2 && k <= 11) || (k >= 14 && k <= 18)) && !COObjectBallOnTable(c.objectBall)) return false;
+  if (((k >= 5 && k <= 11) || (k >= 14 && k <= 18)) && !COPocketValid(c.pocket)) return false;
+  if (k >= 8 && k <= 10 && !COObjectBallOnTable(c.secondBall)) return false;
+  if ((k == 3 || k == 11 || (k >= 16 && k <= 18)) && !COCushionValid(c.cushion)) return false;
   return true;
 }
 }  // namespace
@@ -160,7 +156,7 @@ void COSpeedRule(COShotCandidate& c) {
     p.speed = kCORefusedSpeed;
     return;
   }
-  const COVec object = BallOnTable(c.objectBall) ? COBallTable[c.objectBall] : COVec{};
+  const COVec object = COObjectBallOnTable(c.objectBall) ? COBallTable[c.objectBall] : COVec{};
   const COVec rail = {c.railX, c.railZ}, cue = COBallTable[0];
   const auto potSpeed = [&] {
     return COCutSpeed(c, COSpeedForDistance(COBallPocketDistance(c.objectBall, c.pocket) + 6.0));

@@ -233,7 +233,7 @@ void SceneDrawRenderObject(const RenderObject& object) {
   switch (object.flags & 3) {
     case kRenderBall:
       SceneFrame.cueDrawn = false;
-      SceneDrawBall(object.index);
+      SceneDrawBall(object.index, false);
       break;
     case kRenderCue:
       if (!RenderObjects.cueShown || SceneFrame.cueDrawn) break;
@@ -252,16 +252,20 @@ void SceneDrawRenderObjects() {
 }
 
 void SceneDrawFlyingBalls() {
-  DrawListSuspend();
+  // The ball keeps itself out of the frame list; its shadow is kept out here.
+  const auto shadow = [](int ball) {
+    DrawListSuspend();
+    ShadowDrawFlying(ball);
+    DrawListResume();
+  };
   for (const RenderObject& object : RenderObjects.list)
     if (object.flags & kRenderFlying) {
       if (ViewState.position.y >= kRailTop) {
-        SceneDrawBall(object.index);
-        ShadowDrawFlying(object.index);
+        SceneDrawBall(object.index, true);
+        shadow(object.index);
       } else {
-        ShadowDrawFlying(object.index);
-        SceneDrawBall(object.index);
+        shadow(object.index);
+        SceneDrawBall(object.index, true);
       }
     }
-  DrawListResume();
 }

@@ -38,6 +38,8 @@ void SceneNearSwap();
 double SceneChooseNear();
 void SceneComputePlaneValues();
 void SceneTransformVertices(const Vec3* positions, DrawVertex* vertices, int32_t count);
+// The same with the table silhouette's bits; a vertex inside the silhouette is not projected.
+void SceneTransformVerticesClip(const Vec3* positions, DrawVertex* vertices, int32_t count);
 void ScenePrepareVertices(const SceneVertexList& list);
 void SceneDrawObject(const SceneObject& object);
 void SceneDrawObjectFaces(const SceneObject& object);

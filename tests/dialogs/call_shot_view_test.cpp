@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 #include "display/display_fixture.h"
 #include "game_thread_stub.h"
+#include "overhead_view.h"
 #include "renderer/recording_renderer.h"
 #include "support/image_out.h"
 
@@ -17,6 +18,7 @@
 #include "render/draw_list.h"
 #include "render/frame.h"
 #include "render/scene_file.h"
+#include "render/scene_options.h"
 #include "render/scene_post_load.h"
 #include "render/scene_walk.h"
 #include "ui/dlg_call_shot.h"
@@ -53,6 +55,7 @@ class CallShotViewTest : public DisplayTest {
     DxDisplay.desktop.bitsPerPixel = depth;
     RndDriver.entry.DrvInit(nullptr, 0, nullptr, nullptr, depth);
     StartMode(false, 640, 480, depth);
+    SceneOptions = SceneOptionsState{};  // the green cloth
     const std::string scene = "backroom_" + std::to_string(depth) + ".scn";
     ASSERT_EQ(SceneReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / scene, depth), kSceneOk);
     ScenePostLoadPasses();
@@ -83,13 +86,7 @@ class CallShotViewTest : public DisplayTest {
     DisplayTest::TearDown();
   }
 
-  // Where the overhead view puts a point of the table in a w by h view: the camera 240 units above the
-  // centre, the table's length across the view.
-  static ViewPixel Overhead(const Vec3& p, const DlgRect& view) {
-    const double focal = view.w / 320.0 * 768.0;
-    return {static_cast<int32_t>(std::floor(view.w / 2.0 + 0.5 + focal * p.z / 240.0)),
-            static_cast<int32_t>(std::floor(view.h / 2.0 + 0.5 + focal * p.x / 240.0))};
-  }
+  static ViewPixel Overhead(const Vec3& p, const DlgRect& view) { return OverheadPixel(p.x, p.z, view); }
   static void ClickAt(DlgWindow* d, const Vec3& p) {
     const ViewPixel at = Overhead(p, DlgItem(d, kDlgCallShotView)->rect);
     DlgInputViewClick(d, kDlgCallShotView, at.x, at.y);

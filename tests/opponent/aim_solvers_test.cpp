@@ -144,6 +144,11 @@ TEST_F(AimSolversTest, SolvedPotAimsPotTheBall) {
     COShotParams p = Stroke(c, k.speed);
     ASSERT_EQ(COAimSolve(c, p), 1);
     EXPECT_NEAR(std::hypot(p.aimX, p.aimZ), 1.0, 1e-12);
+    if (k.cut == 0.0) {
+      // Straight in: one straight line at the ghost ball, taken at the first contact check.
+      EXPECT_NEAR(p.aimX, c.aimX, 1e-9);
+      EXPECT_NEAR(p.aimZ, c.aimZ, 1e-9);
+    }
     const COOutcome& o = Trial(c, p);
     EXPECT_EQ(o.firstBallHit, 3);
     EXPECT_TRUE(o.plannedBallMade);

@@ -118,6 +118,25 @@ TEST_F(CandidatesTest, TheSkillCodeChoosesTheIdeas) {
   EXPECT_EQ(second(), (std::set<int>{}));
 }
 
+uint32_t seenCode = 0;
+uint32_t NoteTheSkillCode(int32_t&) {
+  seenCode = CORoster.current->skillCode;
+  return 0;
+}
+
+// With the ball in hand, anywhere or in the kitchen, a Champion's ideas are seen as 0x80A9, and only then.
+TEST_F(CandidatesTest, TheBallInHandMasksTheSkillCodeForTheGenerator) {
+  COGenerators[kRefNineBall] = NoteTheSkillCode;
+  for (uint8_t flags : {uint8_t{0}, kRefFlagBallInHand, kRefFlagBehindHeadString}) {
+    RefMatch.game.flags = flags;
+    int32_t pass = 0;
+    COGenerateCandidates(pass);
+    EXPECT_EQ(seenCode, flags ? 0x80A9u : kCOSkillChampion) << int(flags);
+    EXPECT_EQ(profile.skillCode, kCOSkillChampion);
+  }
+  COGenerators[kRefNineBall] = COGeneratePass;
+}
+
 TEST_F(CandidatesTest, TheLegalBallsOfEightBall) {
   RefMatch.gameType = kRefEightBall;
   Table({{0, 0.0, -20.0}, {2, 5.0, 0.0}, {8, 0.0, 20.0}, {12, -5.0, 10.0}});

@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <vector>
 
 namespace {
@@ -47,7 +46,7 @@ COProfile Player(const char* name, uint32_t skill, double aim) {
 }
 
 class ComputerGameTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ShotResetPhysics();
     PhysShot = PhysShotState{};
@@ -127,18 +126,19 @@ class ComputerGameTest : public ::testing::Test {
   static inline int callsShown = 0;
 };
 
-TEST_F(ComputerGameTest, TwoComputersFinishASeededNineBallGame) {
-  RefMatch.gameType = kRefNineBall;
+// From the rack of a fresh match to the end of its first game, the generator seeded; the shots played and the
+// balls they potted.
+void PlayGame(RefGameType type, uint32_t seed, int bound, int& shots, int& pots) {
+  RefMatch = RefereeMatch{};
+  RefMatch.gameType = type;
   RefSetPlayMode(kRefVsComputer);
   RefMatch.bothComputers = 1;
   RefMatch.computerPlayers = {1, 2};
-  RefRackForGameType(kRefNineBall);
-  Random.state = 20261219u;
-
-  int shots = 0, pots = 0, pushOutsPassed = 0;
-  const int bound = 150;
+  RefRackForGameType(type);
+  Random.state = seed;
+  shots = pots = 0;
   for (; shots < bound && RefMatch.game.message != kRefMsgGameOver; ++shots) {
-    const int result = Think();
+    const int result = ComputerGameTest::Think();
     ASSERT_NE(result, 0) << "shot " << shots << ": the turn never finished";
     ASSERT_TRUE(COStack.records.empty());
     ASSERT_EQ(COThinking.thinking, 0u);
@@ -146,21 +146,32 @@ TEST_F(ComputerGameTest, TwoComputersFinishASeededNineBallGame) {
       // The push out was passed back: the game message the referee posted does that.
       QueueClear(AppShell.gameQueue);
       RefPassTurn();
-      ++pushOutsPassed;
       continue;
     }
     ASSERT_EQ(result, 1);
-    const int onTable = 15 - std::popcount(static_cast<unsigned>(RefMatch.game.pocketedMask));
-    Strike(COSearch.params);
-    if (15 - std::popcount(static_cast<unsigned>(RefMatch.game.pocketedMask)) < onTable) ++pots;
+    ComputerGameTest::Strike(COSearch.params);
+    for (int b = 1; b < kBallCount; ++b) pots += RefShot.outcome.pockets[b] != kRefNone;
   }
-  EXPECT_EQ(RefMatch.game.message, kRefMsgGameOver);
-  EXPECT_LT(shots, bound);
-  EXPECT_EQ(RefMatch.game.games[0] + RefMatch.game.games[1], 1);
-  EXPECT_GT(pots, 0);
-  RecordProperty("shots", shots);
-  RecordProperty("pots", pots);
-  RecordProperty("pushOutsPassed", pushOutsPassed);
+}
+
+TEST_F(ComputerGameTest, TwoComputersFinishSeededGames) {
+  const int bound = 150;
+  struct Case {
+    RefGameType type;
+    uint32_t seed;
+  };
+  const Case cases[] = {{kRefNineBall, 20261219u}, {kRefNineBall, 20261220u}, {kRefNineBall, 20261237u},
+                        {kRefNineBall, 20261241u}, {kRefThreeBall, 7u},         {kRefThreeBall, 10u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "game type " << c.type << " seed " << c.seed);
+    int shots = 0, pots = 0;
+    PlayGame(c.type, c.seed, bound, shots, pots);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(RefMatch.game.message, kRefMsgGameOver);
+    EXPECT_LT(shots, bound);
+    EXPECT_EQ(RefMatch.game.games[0] + RefMatch.game.games[1], 1);
+    EXPECT_GT(pots, 0);
+  }
 }
 // Straight Pool against the computer: its call is shown until the display's deadline, and the call the referee
 // judges is the one shown.

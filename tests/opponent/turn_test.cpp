@@ -4,6 +4,7 @@
 
 #include "app/game_loop.h"
 #include "app/shell.h"
+#include "display/hud.h"
 #include "opponent/candidates.h"
 #include "opponent/roster.h"
 #include "opponent/rule_hooks.h"
@@ -171,6 +172,45 @@ TEST_F(TurnTest, AComputerTurnKeepsAShotThatPots) {
   EXPECT_TRUE(COTrialOutcome.plannedBallMade);
   EXPECT_EQ(COTrialOutcome.pocketOf[1], 3);
   EXPECT_FALSE(COTrialOutcome.pocketedMask & 1u);
+}
+
+uint32_t OnlyAPoorIdea(int32_t& pass) {
+  if (pass == kCOPushOutPass) return COGeneratePass(pass);
+  return OneIdeaAndNoFurtherPass(pass);
+}
+
+// 9-Ball after the break with nothing better than a token score: the computer declares a push out and plays the
+// best of its push-out rolls instead, with the table as it was.
+TEST_F(TurnTest, NothingGoodAfterTheBreakIsPushedOut) {
+  RefMatch.gameType = kRefNineBall;
+  RefMatch.game.flags = kRefFlagPushOutAllowed;
+  Hud.dirtyTop = 0;
+  const PhysicsSnapshot before;
+  COGenerators[kRefNineBall] = OnlyAPoorIdea;
+  COThink(kCOThinkBegin);
+  int result = 0;
+  for (int steps = 0; !result && steps < 20; ++steps) result = COThink(kCOThinkStep);
+  COGenerators[kRefNineBall] = COGeneratePass;
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(RefMatch.game.flags & kRefFlagPushOut);
+  EXPECT_EQ(COSearch.kept.kind, 13);
+  EXPECT_EQ(COSearch.kept.extra, kCOIdeaSafety);
+  EXPECT_GE(COSearch.bestScore, 0.02);  // a roll that scratches nothing
+  EXPECT_EQ(Hud.dirtyTop, 1);
+  before.ExpectUnchanged();
+  EXPECT_TRUE(COStack.records.empty());
+}
+
+// One Pocket has no ideas to offer: its turn still ends, with no shot found, rather than searching forever.
+TEST_F(TurnTest, AGameWithoutIdeasStillEndsItsTurn) {
+  RefMatch.gameType = kRefOnePocket;
+  COThink(kCOThinkBegin);
+  int result = 0, steps = 0;
+  for (; !result && steps < 10; ++steps) result = COThink(kCOThinkStep);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(steps, 3);  // init, the empty pass, the finish
+  EXPECT_EQ(COSearch.kept.kind, kCONoKind);
+  EXPECT_EQ(COThinking.thinking, 0u);
 }
 
 TEST_F(TurnTest, AFinishWithoutATurnAndABeginWithoutAProfileChangeNothing) {

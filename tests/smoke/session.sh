@@ -55,7 +55,9 @@ click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.4; }
 refresh_geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
 
 start_session() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # The server also keeps its screen in $work/screen/Xvfb_screen0 (XWD), for checks that read the picture.
+  mkdir "$work/screen"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$work/screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }

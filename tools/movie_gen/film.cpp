@@ -33,7 +33,9 @@ FilmState Film;
 
 namespace {
 
-constexpr uint32_t kBottomBandRows = 4;
+// Rows and columns of the display the pictures leave out: the status panel's bottom band keeps a few rows below the
+// game view even without text, and the renderer leaves the view's outermost columns unwritten.
+constexpr uint32_t kBottomBandRows = 4, kSideColumns = 8;
 
 void BindSoftRenderer() {
   RndEntryPoints& e = RndDriver.entry;
@@ -45,7 +47,7 @@ void BindSoftRenderer() {
 void PointCamera(const Vec3& position, const Vec3& target, double focal) {
   ViewLookAt(position, target);
   ViewState.focal = Film.width * focal;
-  ViewState.projCentreX = static_cast<int32_t>(Film.width / 2);
+  ViewState.projCentreX = static_cast<int32_t>(Film.width / 2 + kSideColumns);
   ViewState.projCentreY = static_cast<int32_t>(Film.height / 2);
 }
 
@@ -79,20 +81,20 @@ bool FilmSetUp(const std::filesystem::path& sceneFolder, uint32_t width, uint32_
   Film = FilmState{};
   Film.width = width;
   Film.height = height;
-  // A movie has no status panel, but its bottom band keeps a few rows below the game view even without text: the
-  // display is that much taller and the pictures leave them out.
+  // A movie has no status panel: no rows of text above or below the view.
   Hud.m.rowHeight = 0;
-  const uint32_t displayHeight = height + kBottomBandRows;
+  const uint32_t displayWidth = width + 2 * kSideColumns, displayHeight = height + kBottomBandRows;
   DxDisplayReset();
-  DxDisplay.desktop = {width, displayHeight, 8, 0};
-  DxWindowSetClientRect(kDxMainWindow, {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(displayHeight)});
+  DxDisplay.desktop = {displayWidth, displayHeight, 8, 0};
+  DxWindowSetClientRect(kDxMainWindow,
+                        {0, 0, static_cast<int32_t>(displayWidth), static_cast<int32_t>(displayHeight)});
   BindSoftRenderer();
   RndDriver.entry.DrvInit(nullptr, 0, nullptr, nullptr, 8);
   DDSetup.fullScreen = 0;
-  if (DDInit() || DDSetMode(width, displayHeight, 8, 0)) return false;
-  Gfx.mode = {width, displayHeight, 8, 0};
+  if (DDInit() || DDSetMode(displayWidth, displayHeight, 8, 0)) return false;
+  Gfx.mode = {displayWidth, displayHeight, 8, 0};
   Gfx.clientRect = DxWindowClientRect(kDxMainWindow);
-  const GfxRect draw{0, 0, static_cast<int16_t>(displayHeight), static_cast<int16_t>(width)};
+  const GfxRect draw{0, 0, static_cast<int16_t>(displayHeight), static_cast<int16_t>(displayWidth)};
   Gfx.drawRect = draw;
   DDSetDrawRect(&draw);
   DrawListInit();
@@ -161,7 +163,8 @@ FilmPicture FilmFrameAt(double t) {
   if (DxLock(BackBuffer, &desc, DDLOCK_WAIT) != DD_OK) return picture;
   for (uint32_t y = 0; y < Film.height; ++y)
     std::memcpy(&picture[static_cast<size_t>(y) * Film.width],
-                static_cast<const uint8_t*>(desc.surface) + static_cast<ptrdiff_t>(y) * desc.pitch, Film.width);
+                static_cast<const uint8_t*>(desc.surface) + static_cast<ptrdiff_t>(y) * desc.pitch + kSideColumns,
+                Film.width);
   DxUnlock(BackBuffer);
   return picture;
 }

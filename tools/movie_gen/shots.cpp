@@ -75,8 +75,8 @@ FilmShot Break(std::vector<FilmBall> rack, Variation& v) {
   rack.insert(rack.begin(), FilmBall{0, 4.0 * v.Next(), kRefKitchenStartZ});
   const FilmBall& cue = rack.front();
   // Behind the head cushion, looking down the table at the rack.
-  return {rack, Stroke(-cue.x, kRefFootSpotZ - cue.z, 420.0, 0.0, -0.2), Vec3{0.0, -34.0, -72.0},
-          Vec3{0.0, 0.0, 4.0}, 1.2};
+  return {rack, Stroke(-cue.x, kRefFootSpotZ - cue.z, 420.0, 0.0, -0.2), Vec3{0.0, -60.0, -100.0},
+          Vec3{0.0, 0.0, 0.0}, 1.1};
 }
 
 FilmShot StraightBreak(Variation& v) {
