@@ -20,4 +20,4 @@ export TSAN_OPTIONS=halt_on_error=1
 ctest --test-dir "$tsan_dir" --output-on-failure -j"$(nproc)" -L thread
 ctest --test-dir "$tsan_dir" --output-on-failure -j"$(nproc)" -R 'CrossThread|AnotherThread'
 ctest --test-dir "$tsan_dir" --output-on-failure -j"$(nproc)" \
-  -R '^(CallShotTest|NetSessionTest|NetSessionTwoProcesses|RemotePlayTest|SingleInstanceTest)\.|FontsAreMadeAndMeasuredOnOneThread'
+  -R '^(CallShotTest|CallShotViewTest|CallShotGameThreadTest|NetSessionTest|NetSessionTwoProcesses|RemotePlayTest|SingleInstanceTest)\.|FontsAreMadeAndMeasuredOnOneThread'

@@ -1,11 +1,18 @@
-// Whole frames of the generated room from the play camera, through the software renderer into a windowed
-// back buffer: FullFrame walks and records the scene, PartialFrame replays it. At 640x480x8, 1024x768x16 and
-// 1600x1200x16.
+// Whole frames of the generated room from the play camera, racked for 8-ball with the cue behind the cue ball,
+// through the software renderer into a windowed back buffer and presented: FullFrame walks and records the
+// scene, PartialFrame replays it while the balls roll. At 640x480x8, 1024x768x16 and 1600x1200x16.
 #include "app/shell.h"
 #include "display/dd_setup.h"
 #include "display/gfx.h"
 #include "display/palette.h"
+#include "physics/balls.h"
+#include "physics/table_geometry.h"
 #include "platform/ddraw.h"
+#include "play/play_control.h"
+#include "referee/match_state.h"
+#include "referee/racks.h"
+#include "render/balls.h"
+#include "render/cue_mesh.h"
 #include "render/draw_list.h"
 #include "render/frame.h"
 #include "render/renderer_binding.h"
@@ -45,6 +52,17 @@ bool Start(uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
   if (SceneReadFile(std::filesystem::path(ZANDREL_DATA_DIR) / file, bitsPerPixel) != kSceneOk) return false;
   ScenePostLoadPasses();
   RndCallSetPrimaryPalette(ColorLookup);
+  TableSceneReset();  // the ball meshes, the shadows' circle, the cue model
+  SceneSetTexCoords();
+  SceneSetDrawBallMode(0);
+  RefRackForGameType(kRefEightBall);
+  TableBalls[0].pos = {0, 0, -22};
+  TableBalls[0].state = kBallStopped;
+  CueState& cue = RefMatch.game.aim.cue;
+  cue = CueState{};
+  cue.aimDir = {0, 0, -1};
+  cue.elevation = 0.12;
+  PlayControl.cueVisible = 1;
   AppActive = 1;
   // The play camera: behind the head string, looking down the table.
   ViewState.focal = width * 768.0 / 320.0 * 0.5;
@@ -76,7 +94,15 @@ void Frame(benchmark::State& state, bool full) {
   SceneFrame.fullRedraw = true;
   SceneRenderFrame();
   RendererCalls.polygons = 0;
+  int step = 0;
   for (auto _ : state) {
+    if (!full) {  // every ball rolls a little along the table and back, turning as it goes
+      const double d = 0.05 * ((step++ % 40) < 20 ? 1 : -1);
+      for (TableBall& ball : TableBalls) {
+        ball.pos.z += d;
+        ball.orient = {std::cos(ball.pos.z), std::sin(ball.pos.z), 0, 0};
+      }
+    }
     SceneFrame.fullRedraw = full;
     SceneRenderFrame();
   }

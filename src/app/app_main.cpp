@@ -29,7 +29,6 @@
 #include "platform/window_messages.h"
 #include "play/keyboard.h"
 #include "play/keymap.h"
-#include "resources/dialog_templates.h"
 #include "resources/string_table.h"
 #include "platform/dialog.h"
 #include "ui/dlg_framework.h"
@@ -70,11 +69,6 @@ void MessageBox(uint32_t textId, uint32_t captionId, AppBoxStyle) {
   RunBox(caption.empty() ? "Zandrel 2" : caption, text, {{"OK", kButtonOk}});
 }
 
-// A stand-in for the templates the dialog layer does not have yet: a box with OK and Cancel.
-int32_t StandInDialog(uint16_t templateId, DlgProcedure, intptr_t) {
-  return RunBox("Zandrel 2", "Dialog " + std::to_string(templateId), {{"OK", kButtonOk}, {"Cancel", kButtonCancel}});
-}
-
 void OpenHost() {
   AppShell.host.messageBox = MessageBox;
   DlgConnectShell();
@@ -82,8 +76,9 @@ void OpenHost() {
   DlgLogon.quit = [] { AppWindow.logonQuit = true; };
   AppShell.host.dialogBox = [run = AppShell.host.dialogBox](uint16_t templateId, DlgProcedure proc, intptr_t param) {
     DebugTrace(1, "dialog %u shown", templateId);
-    if (!ResFindDialog(templateId)) return StandInDialog(templateId, proc, param);
-    return run(templateId, proc, param);
+    const int32_t result = run(templateId, proc, param);
+    DebugTrace(1, "dialog %u closed: %d", templateId, result);
+    return result;
   };
   AppShell.host.enableMenuBarItem = [](int32_t position, bool enable) { MenuEnableAt(kMenuBar, position, enable); };
   AppShell.host.isForeground = [] { return AppActive != 0; };

@@ -151,15 +151,17 @@ bool LinkBrowseFile(LinkBrowse kind, std::string& path) {
                        {"Tournament Files (*.zdt)", "*.zdt"}};
     request.folder = AppUserDataDir();
   } else {
+    // A tournament is saved as one, a position set up without a referee as a trick shot, anything else as a game.
     request.save = true;
-    request.filters = {{"Game Files (*.zdg)", "*.zdg"}};
+    if (RefMatch.tournamentActive) request.filters = {{"Tournament Files (*.zdt)", "*.zdt"}};
+    else if (RefMatch.playMode == kRefNoReferee) request.filters = {{"Trick Shot Files (*.zdp)", "*.zdp"}};
+    else request.filters = {{"Game Files (*.zdg)", "*.zdg"}};
     request.folder = AppUserDataDir();
   }
   if (!DlgBrowseFile(request)) return false;
   path = request.chosen.string();
   return true;
 }
-void LinkShowHelp(const char*) {}
 void LinkOpenVideoController() { DlgVideoControllerOpen(); }
 void LinkPostToVideoController(uint32_t command) { DlgVideoControllerPress(static_cast<int32_t>(command)); }
 void LinkEnableVideoControl(bool enable) { DlgVideoControllerEnableTryShot(enable); }

@@ -1,6 +1,6 @@
-// The game thread's calls into modules that are not in the program yet. Each answers as a game without
-// that module does: "nothing drawn", "no dialog", "no movie", the state unchanged. When a module arrives
-// its call replaces the body here, and the entry goes once nothing is left to stand in for.
+// The shell's calls into the other subsystems (camera, display, renderer and scene, dialogs, computer
+// opponent, movies), gathered in one place so that the shell's own modules name none of them directly.
+// The Direct3D-scene flag is always clear: no Direct3D renderer exists here.
 #pragma once
 
 #include <cstdint>
@@ -85,10 +85,9 @@ void LinkSetSecondSideName(const char* name);
 // A slot's player record gets a new name.
 void LinkRenamePlayerSlot(int slot, const char* name);
 
-// The file browser and the help viewer.
+// The file browser, the Video Controller and the remapper.
 enum class LinkBrowse : uint8_t { Open, Save, Scene };
 bool LinkBrowseFile(LinkBrowse kind, std::string& path);  // false: nothing chosen
-void LinkShowHelp(const char* path);
 void LinkOpenVideoController();
 void LinkPostToVideoController(uint32_t command);
 void LinkEnableVideoControl(bool enable);

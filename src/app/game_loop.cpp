@@ -140,9 +140,12 @@ bool GameMainLoopPass() {
   }
   if (GameLoop.movieMode != 0) {
     GameLoop.movieMode = LinkMovieTick(GameLoop.key);
+    if (GameLoop.movieMode == 0) DebugTrace(1, "movie mode ended");
     return true;
   }
+  const uint32_t before = GameLoop.playState;
   GameLoop.playState = PlayStateStep(GameLoop.playState, GameLoop.key);
+  if (GameLoop.playState != before) DebugTrace(1, "play state %u", GameLoop.playState);
   const bool shot = PhysShot.mode != kShotIdle;
   if (shot) {
     if (PhysShot.mode == kShotPlay) PhysShotSimulate();

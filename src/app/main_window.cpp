@@ -12,6 +12,7 @@
 #include "app/game_loop.h"
 #include "app/game_messages.h"
 #include "app/game_start.h"
+#include "app/help.h"
 #include "app/match_link.h"
 #include "app/menu_predicates.h"
 #include "app/messages.h"
@@ -38,11 +39,11 @@
 AppWindowState AppWindow;
 
 namespace {
-constexpr int32_t kButtonFirst = 1037, kButtonSecond = 1038, kButtonRetry = 4;
+constexpr int32_t kButtonFirst = 1037, kButtonSecond = 1038;
+constexpr int32_t kButtonRetry = 1;  // a Retry/Cancel box's Retry is its OK button
 constexpr uint32_t kEscResumeAfterMs = 250;
 constexpr uint32_t kTermWaitMs = 2000;
 constexpr uint32_t kStringPassPushOut = 58121, kStringPushOut = 58119;
-constexpr const char* kHelpFile = "zandrel2-help.txt";
 
 enum Popup : int { kFile, kOptions, kPreferences, kVideos, kHelp };
 
@@ -134,14 +135,15 @@ void Browse(LinkBrowse kind, uint32_t message) {
 }
 
 void Help() {
-  const std::filesystem::path path = AppInstallDir / kHelpFile;
+  const std::filesystem::path path = AppInstallDir / kHelpFileName;
   while (!AppFileExists(path)) {
     if (Dialog(363) != kButtonRetry) {
       AppResumePending = 1;
       return;
     }
   }
-  LinkShowHelp(path.string().c_str());
+  // The game stays paused while the help is up; closing it resumes the game as Esc does.
+  HelpShow(path, IDM_RETURN_TO_GAME_ESC);
   AppResumePending = 0;
 }
 

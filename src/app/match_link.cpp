@@ -1,12 +1,11 @@
 #include "app/match_link.h"
 
+#include "movie/movie_driver.h"
 #include "physics/motion.h"
 #include "play/play_control.h"
 #include "referee/ball_masks.h"
 #include "referee/calls.h"
 #include "referee/match_state.h"
-
-AppMatchView AppMatchStandIn;
 
 AppMatchView AppMatchNow() {
   AppMatchView view;
@@ -14,9 +13,9 @@ AppMatchView AppMatchNow() {
   view.gameType = RefMatch.gameType;
   view.shooter = static_cast<uint32_t>(RefMatch.game.player);
   view.ruleFlags = RefMatch.game.flags;
-  view.tournamentActive = AppMatchStandIn.tournamentActive;
+  view.tournamentActive = RefMatch.tournamentActive;
   view.shotBusy = PhysShotBusy;
-  view.tryShot = AppMatchStandIn.tryShot;
+  view.tryShot = Movie.tryShot;
   view.remoteTurnWait = PlayControl.remoteTurnWait != 0;
   view.mustCallShot = RefMustCallShot();
   view.canMiscall = RefCanMiscall();
@@ -28,4 +27,4 @@ AppMatchView AppMatchNow() {
 
 void AppMatchFinishShotNow() { PlayControl.skipShot = 1; }
 
-void AppMatchEndTournament() { AppMatchStandIn.tournamentActive = false; }
+void AppMatchEndTournament() { RefMatch.tournamentActive = false; }

@@ -21,9 +21,6 @@ struct AppMatchView {
   bool lowestBallInKitchen = false;
 };
 
-// The tournament and try-shot flags, which nothing raises yet: only those two fields are read from here.
-extern AppMatchView AppMatchStandIn;
-
 // The match, the shot and the referee's answers now. Reads only.
 AppMatchView AppMatchNow();
 void AppMatchFinishShotNow();      // play control's skipShot flag

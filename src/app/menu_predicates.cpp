@@ -2,6 +2,8 @@
 
 #include "app/match_link.h"
 #include "app/prefs.h"
+#include "app/shell.h"
+#include "movie/movie_driver.h"
 
 namespace {
 
@@ -94,6 +96,8 @@ uint32_t AppCanResignGame() {
 uint32_t AppCanSpotPocketBalls() { return AppMatchNow().playMode == 0 ? 1 : 0; }
 uint32_t AppCanReturnToVideo() { return 0; }
 uint32_t AppCanReturnToGame() { return AppMatchNow().tryShot ? 1 : 0; }
-uint32_t AppCanPlayVideos() { return 0; }
+// The movies are played from the install folder's video folder, or a disc found at start-up: the Videos menu
+// offers them only when they are there.
+uint32_t AppCanPlayVideos() { return AppVideoCDAt(AppShell.videoCDRoot) ? 1 : 0; }
 uint32_t AppCanTournamentDrawSheet() { return 0; }
 uint32_t AppCanSetAdversaryView() { return PrefCurrentOptions().adversaryView == 2 ? 1 : 0; }

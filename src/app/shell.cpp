@@ -343,10 +343,12 @@ void AppPlaceDialogScaled(DlgWindow* dialog, double fraction, int32_t fixedW, in
                                    AppShell.host.dialogRect(dialog), fraction, fixedW, fixedH));
 }
 
+bool AppVideoCDAt(const std::filesystem::path& root) { return AppFileExists(root / "zd2d" / "plbreaks.rvf") != 0; }
+
 uint32_t AppFindVideoCDIn(const std::vector<std::filesystem::path>& roots) {
   for (const auto& root : roots) {
     AppShell.videoCDRoot = root;
-    if (AppFileExists(root / "zd2d" / "plbreaks.rvf")) break;
+    if (AppVideoCDAt(root)) break;
   }
   return 1;
 }

@@ -132,6 +132,8 @@ void AppCenterDialog(DlgWindow* dialog, int32_t dx, int32_t dy);
 void AppPlaceDialog(DlgWindow* dialog, double fraction, int32_t fixedW, int32_t fixedH);
 void AppPlaceDialogScaled(DlgWindow* dialog, double fraction, int32_t fixedW, int32_t fixedH);
 
+// Whether the movies are under root (a disc or the install folder's video folder).
+bool AppVideoCDAt(const std::filesystem::path& root);
 // Keeps the first of roots holding the movie folder as the CD root, else the last one tried. Always 1.
 uint32_t AppFindVideoCDIn(const std::vector<std::filesystem::path>& roots);
 uint32_t AppFindVideoCD();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "app/game_files.h"
 #include "app/game_loop.h"
@@ -21,6 +22,11 @@
 #include "platform/window_messages.h"
 
 MovieDriverState Movie;
+
+void MovieReset() {
+  Movie.~MovieDriverState();
+  new (&Movie) MovieDriverState();
+}
 
 namespace {
 
@@ -101,6 +107,7 @@ int Open() {
     Movie.playerState = 0;
     return kMovieAborted;
   }
+  DebugTrace(1, "movie opened: %s", MovieEntry.moviePath.filename().c_str());
   RvfOpen(-1, -1, 0);  // a bad header shows at the first step
   RvfSetVolume(MovieEntry.volume);
   Movie.paused = false;
@@ -264,6 +271,7 @@ void MovieEnd() {
 }
 
 void MovieCommand(uint32_t code) {
+  DebugTrace(1, "video command %u", code);
   switch (code) {
     case kVideoStop:
     case kVideoPause:

@@ -3,6 +3,7 @@
 // Game thread only; the UI thread posts GM_PLAY_VIDEO and GM_VIDEO_COMMAND.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -33,11 +34,14 @@ struct MovieDriverState {
   bool paused = false, firstPause = false;
   uint32_t pauseCount = 0;
   bool stopRequest = false, stopping = false, close = false;
-  bool tryShot = false;
+  std::atomic<bool> tryShot{false};  // the menu predicates read it on the UI thread
   bool libraryActive = false;
   std::FILE* file = nullptr;
 };
 extern MovieDriverState Movie;
+
+// A fresh driver state (the shared flag is an atomic, so the record is made afresh rather than assigned).
+void MovieReset();
 
 // 1 when the movie mode starts, 0 for "Return To Game".
 uint32_t MovieStart(int32_t id);

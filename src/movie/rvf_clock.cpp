@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "physics/trace.h"
 #include "platform/time.h"
 
 RvfClockState RvfClock;
@@ -227,6 +228,7 @@ void RvfAudioSync() {
       if (AudioBufferSetPosition(c.buffer, start) != kAudioOk ||
           AudioBufferPlay(c.buffer, kAudioPlayLooping) != kAudioOk)
         return;
+      DebugTrace(1, "movie sound playing");
       RvfTimerStart(c.period);
     }
   } else {

@@ -7,17 +7,26 @@
 
 std::array<COVec, kBallCount> COBallTable{};
 COPocketWindowsState COPocketWindows;
+std::array<std::array<COVec, 2>, 6> COPocketTargets{};
+
+bool COObjectBallOnTable(int b) { return b >= 1 && b < kBallCount && COBallTable[b][0] != kCOOffTable; }
+bool COPocketValid(int p) { return p >= 0 && p < 6; }
+bool COCushionValid(int c) { return c == 0 || c == 1 || c == 4 || c == 5; }
+
+COVec COVecSub(const COVec& a, const COVec& b) { return {a[0] - b[0], a[1] - b[1]}; }
+double COVecDot(const COVec& a, const COVec& b) { return a[0] * b[0] + a[1] * b[1]; }
+double COVecCross(const COVec& a, const COVec& b) { return a[0] * b[1] - a[1] * b[0]; }
+double COVecLength(const COVec& a) { return std::hypot(a[0], a[1]); }
+COVec COVecUnit(const COVec& a) {
+  COVec u = a;
+  VecNormalize2(u.data());
+  return u;
+}
 
 namespace {
 constexpr double kSideLimit = kTableSideLimit;  // 21.21875
 constexpr double kEndLimit = kTableEndLimit;    // 43.4375
 
-COVec Sub(const COVec& a, const COVec& b) { return {a[0] - b[0], a[1] - b[1]}; }
-double Dot(const COVec& a, const COVec& b) { return a[0] * b[0] + a[1] * b[1]; }
-COVec Unit(COVec v) {
-  VecNormalize2(v.data());
-  return v;
-}
 bool OffTable(const COVec& p) { return p[0] == kCOOffTable; }
 
 // The window of ball b for pocket p, built in COPocketWindows.building; false when the pocket stays closed.
@@ -27,9 +36,9 @@ bool BuildWindow(int pocket, const COVec& ball) {
   const bool inside = std::fabs(ball[0]) < kSideLimit && std::fabs(ball[1]) < kEndLimit;
   if (inside && COPocketReachable(pocket, ball)) return false;
   const COMouth& m = s.mouths[pocket];
-  s.building = {Sub(m.a, ball), Sub(m.b, ball)};
+  s.building = {COVecSub(m.a, ball), COVecSub(m.b, ball)};
   COWindowAdjust(pocket, ball);
-  s.building = {Unit(s.building.left), Unit(s.building.right)};
+  s.building = {COVecUnit(s.building.left), COVecUnit(s.building.right)};
   return true;
 }
 
@@ -60,7 +69,7 @@ void COCopyBallPositions() {
 
 void COSetupPocketJaws() {
   COPocketWindowsState& s = COPocketWindows;
-  for (COVec& d : s.cushionDirections) d = Unit(d);
+  for (COVec& d : s.cushionDirections) d = COVecUnit(d);
   const TablePocketTerms& t = TableGeometry.terms;
   const double jc = t.cornerCut - t.cornerCut * 0.34375 / 3.14453125;
   const double js = t.sideCut - t.sideCut * 0.72265625 / 2.444444444;
@@ -75,7 +84,16 @@ void COSetupPocketJaws() {
   s.mouths[5] = {{21.71875, 0.5 - js}, {21.71875, js - 0.5}, {}, {}};
 }
 
-void COSetPocketTargets() {}
+void COSetPocketTargets() {
+  const double cc = TableGeometry.terms.cornerCut, sc = TableGeometry.terms.sideCut;
+  const double w = kTableSideNose, l = kTableEndNose;
+  COPocketTargets = {{{{{cc - w - 1.0, -l}, {-w, cc - l - 1.0}}},
+                      {{{w, cc - l - 1.0}, {w - cc + 1.0, -l}}},
+                      {{{cc - w - 1.0, l}, {-w, l - cc + 1.0}}},
+                      {{{w, l - cc + 1.0}, {w - cc + 1.0, l}}},
+                      {{{-w, sc - 1.0}, {-w, 1.0 - sc}}},
+                      {{{w, 1.0 - sc}, {w, sc - 1.0}}}}};
+}
 
 int COPocketReachable(int pocket, const COVec& ball) {
   const double x = ball[0], z = ball[1];
@@ -106,7 +124,7 @@ void COWindowAdjust(int pocket, const COVec& ball) {
   COVec& l = s.building.left;
   COVec& r = s.building.right;
   const COMouth& m = s.mouths[pocket];
-  const COVec la = Sub(m.aMirror, ball), rb = Sub(m.bMirror, ball);
+  const COVec la = COVecSub(m.aMirror, ball), rb = COVecSub(m.bMirror, ball);
   // The first rule that applies: the left edge, the right edge, or both past the mouth.
   struct Rules {
     bool left, right, both;
@@ -133,10 +151,10 @@ void COWindowAdjust(int pocket, const COVec& ball) {
 
 int CONarrowWindow(const COVec& v) {
   COWindow& w = COPocketWindows.building;
-  const double dSq = std::max(Dot(v, v), 4.0);
+  const double dSq = std::max(COVecDot(v, v), 4.0);
   const double h = std::sqrt(dSq - 4.0);
-  const COVec t1 = Unit({h * v[0] - 2.0 * v[1], 2.0 * v[0] + h * v[1]});
-  const COVec t2 = Unit({2.0 * v[1] + h * v[0], h * v[1] - 2.0 * v[0]});
+  const COVec t1 = COVecUnit({h * v[0] - 2.0 * v[1], 2.0 * v[0] + h * v[1]});
+  const COVec t2 = COVecUnit({2.0 * v[1] + h * v[0], h * v[1] - 2.0 * v[0]});
   const COVec& l = w.left;
   const COVec& r = w.right;
   if (t2[1] * r[0] - t2[0] * r[1] >= 0.0) return 0;
@@ -155,9 +173,9 @@ int COWindowBlocked(int ball, uint8_t mirror) {
   auto closedBy = [&](auto image) {
     for (int k = 1; k < kBallCount; ++k) {
       if (k == ball || OffTable(COBallTable[k])) continue;
-      const COVec v = Sub(image(COBallTable[k]), from);
+      const COVec v = COVecSub(image(COBallTable[k]), from);
       const COWindow& w = COPocketWindows.building;
-      if ((Dot(v, w.right) >= 0.0 || Dot(v, w.left) >= 0.0) && CONarrowWindow(v) == 2) return true;
+      if ((COVecDot(v, w.right) >= 0.0 || COVecDot(v, w.left) >= 0.0) && CONarrowWindow(v) == 2) return true;
     }
     return false;
   };

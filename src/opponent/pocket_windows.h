@@ -11,8 +11,22 @@
 // (x, z) on the table.
 using COVec = std::array<double, 2>;
 
+COVec COVecSub(const COVec& a, const COVec& b);
+double COVecDot(const COVec& a, const COVec& b);
+// a.x b.z - a.z b.x: positive when b is turned from a the way +z is turned from +x.
+double COVecCross(const COVec& a, const COVec& b);
+double COVecLength(const COVec& a);
+// The unit vector; a zero vector stays zero.
+COVec COVecUnit(const COVec& a);
+
 // x of an entry for a ball off the table (the entry is (100, 100)).
 inline constexpr double kCOOffTable = 100.0;
+
+// Checks of a candidate's numbers: an object ball 1..15 on the ball table (below), a pocket 0..5, and a cushion
+// with a cushion line (0, 1, 4 or 5 of TableCushionNormals).
+bool COObjectBallOnTable(int ball);
+bool COPocketValid(int pocket);
+bool COCushionValid(int cushion);
 
 // The computer's ball positions, entry 0 the cue ball.
 extern std::array<COVec, kBallCount> COBallTable;
@@ -50,7 +64,10 @@ void COCopyBallPositions();
 // Unit cushion directions, jaw depths and mouth points from the current pocket terms; part of the table
 // geometry's rebuild.
 void COSetupPocketJaws();
-// The pocket aim points belong to the aim solvers, which this system does not have yet.
+// Two aim points per pocket on the cushion nose lines, each one ball radius inside a jaw point of the mouth:
+// a banked ball is sent between them.
+extern std::array<std::array<COVec, 2>, 6> COPocketTargets;
+// COPocketTargets from the current pocket terms; part of the table geometry's rebuild.
 void COSetPocketTargets();
 // The windows and closed-pocket bits of balls 1..15 from COBallTable.
 void COComputePocketWindows();

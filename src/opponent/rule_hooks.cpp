@@ -1,9 +1,15 @@
 #include "opponent/rule_hooks.h"
 
+#include "opponent/called_shot.h"
+#include "opponent/candidates.h"
 #include "opponent/pocket_windows.h"
+#include "opponent/shot_lines.h"
 #include "opponent/shot_search.h"
 #include "opponent/trial.h"
+#include "referee/calls.h"
 #include "referee/match_state.h"
+
+#include <bit>
 
 CORuleState CORules;
 
@@ -19,6 +25,74 @@ bool RotationGame() {
 }
 
 bool Dropped(int ball) { return (COTrialOutcome.pocketedMask >> ball) & 1u; }
+
+// The ball the candidate calls dropped into its pocket.
+bool PlannedBallIntoItsPocket() {
+  const COShotCandidate& c = COSearch.current;
+  const int ball = COCalledBall(c);
+  return ball > 0 && Dropped(ball) && COTrialOutcome.pocketOf[ball] == c.pocket;
+}
+
+bool CueBallFoul() { return Dropped(0) || COTrialOutcome.ballOffTable; }
+bool FirstHitLegal() {
+  const int first = COTrialOutcome.firstBallHit;
+  return first > 0 && ((CORules.legalBalls >> first) & 1u);
+}
+// Nothing potted that counts: legal when a ball reached a cushion after the contact.
+int Miss() { return COTrialOutcome.railAfterContact || COTrialOutcome.pocketedMask ? 1 : -1; }
+
+// 9-Ball, 10-Ball, 6-Ball and 3-Ball: the lowest first, then any ball potted keeps the table.
+int LegalNineBallFamily() {
+  const COOutcome& o = COTrialOutcome;
+  if (RefMatch.game.flags & kRefFlagPushOut) return CueBallFoul() ? -1 : 1;
+  if (CueBallFoul() || !FirstHitLegal()) return -1;
+  if (o.pocketedMask) return 0;
+  return o.railAfterContact ? 1 : -1;
+}
+
+// 8-Ball: a ball of the group first; the 8 only when it is the last, into the pocket planned for it.
+int LegalEightBall() {
+  if (CueBallFoul() || !FirstHitLegal()) return -1;
+  if (Dropped(8)) {
+    const bool onTheEight = CORules.legalBalls == (1u << 8);
+    return onTheEight && COTrialOutcome.pocketOf[8] == COSearch.current.pocket ? 0 : -1;
+  }
+  if (PlannedBallIntoItsPocket()) return 0;
+  if (!RefMustCallShot() && (COTrialOutcome.pocketedMask & CORules.legalBalls)) return 0;
+  return Miss();
+}
+
+// Straight Pool and Bank Pool: any ball first; only the called ball into its pocket counts, in Bank Pool only
+// by a bank.
+int LegalCalledGame(bool bankOnly) {
+  if (CueBallFoul() || COTrialOutcome.firstBallHit == 0) return -1;
+  const int kind = COSearch.current.kind;
+  if (PlannedBallIntoItsPocket() && (!bankOnly || kind == 11 || (kind >= 16 && kind <= 18))) return 0;
+  return Miss();
+}
+
+// The shot wins the game as it stands.
+bool WinsTheGame() {
+  switch (RefMatch.gameType) {
+    case kRefNineBall: return Dropped(9);
+    case kRefTenBall: return Dropped(10);
+    case kRefSixBall: return Dropped(6);
+    case kRefEightBall: return Dropped(8);
+    case kRefThreeBall: return COTrialOutcome.ballsLeft <= 1;
+    default: return false;
+  }
+}
+
+int GameBall() {
+  switch (RefMatch.gameType) {
+    case kRefNineBall: return 9;
+    case kRefTenBall: return 10;
+    case kRefSixBall: return 6;
+    case kRefThreeBall: return 3;
+    case kRefEightBall: return 8;
+    default: return 0;
+  }
+}
 
 int LegalRotation() {
   const COOutcome& o = COTrialOutcome;
@@ -57,11 +131,40 @@ void CORuleSetup() {
   CORules.ownPlayer = RefMatch.computerPlayers[0] - 1;
   CORules.firstWeights = kFirstWeights;
   CORules.secondWeights = kSecondWeights;
+  const RefGameType type = RefMatch.gameType;
+  const bool called = type == kRefStraightPool || type == kRefBankPool || (type == kRefEightBall && RefMustCallShot());
+  CORules.callBalls.fill(called ? kCOCallNeeded : 0);
 }
 
 void COBeginOutcome() {
   COTrialOutcome.pocketedMask = 0;
+  COPreScoreHook();
   CORules.hookPressure = CORules.pressureLevel;
+}
+
+void COPreScoreHook() {
+  const RefGameType type = RefMatch.gameType;
+  if (type < kRefStraightPool || type > kRefBankPool || type == kRefOnePocket) return;
+  CORuleState& r = CORules;
+  r.legalBalls = COLegalBalls();
+  const bool single = std::has_single_bit(r.legalBalls);
+  r.targetBall = single && (RotationGame() || type == kRefEightBall) ? std::countr_zero(r.legalBalls) : 0;
+  const int gameBall = GameBall();
+  r.pressureLevel = gameBall && (type == kRefThreeBall || r.targetBall == static_cast<uint32_t>(gameBall)) ? 1 : 0;
+}
+
+void COPostScoreHook() {
+  const RefGameType type = RefMatch.gameType;
+  if (type < kRefStraightPool || type > kRefBankPool || type == kRefOnePocket) return;
+  COSearchState& s = COSearch;
+  const COVec& cue = COBallTable[0];
+  if (CORules.legality == 0) {
+    s.score = WinsTheGame() ? 5.0 : 1.0 + 1.5 * COLeaveQuality(cue, COLegalBalls());
+  } else {
+    // A legal safety always scores above every foul.
+    s.score = 0.02 + 0.2 * (1.0 - COLeaveQuality(cue, COLegalBalls(true)));
+  }
+  s.tie = COTrialOutcome.pathLength;
 }
 
 void COScoreNoShot(int kind) {
@@ -75,13 +178,16 @@ int COLegalTargetTest() {
     case kRefRotation:
       return LegalRotation();
     case kRefStraightPool:
+      return LegalCalledGame(false);
+    case kRefBankPool:
+      return LegalCalledGame(true);
     case kRefEightBall:
+      return LegalEightBall();
     case kRefNineBall:
     case kRefTenBall:
     case kRefSixBall:
     case kRefThreeBall:
-    case kRefBankPool:
-      return -1;
+      return LegalNineBallFamily();
     default:
       return 0;
   }

@@ -3,13 +3,16 @@
 #include "display/hud.h"
 #include "display/hud_texts.h"
 #include "opponent/acceptance.h"
+#include "opponent/aim_solvers.h"
 #include "opponent/candidates.h"
+#include "opponent/execution_error.h"
 #include "opponent/rule_hooks.h"
 #include "opponent/save_stack.h"
 #include "opponent/speed_rules.h"
 #include "opponent/trial.h"
 #include "physics/trace.h"
 #include "play/cue_pose.h"
+#include "referee/calls.h"
 #include "referee/match_state.h"
 
 #include <algorithm>
@@ -23,8 +26,7 @@ void StartSearch(uint32_t& state) {
   DebugTrace(1, "%s", "");
   s.bestScore = 0.0;
   s.bestTie = 1000.0;
-  // With no ball in hand the only placement is where the cue ball lies.
-  s.placements.assign(1, COBallTable[0]);
+  s.placements = COPlacements();
   s.placement = 0;
   s.groupCounter = static_cast<int>(std::min<size_t>(s.placements.size(), 3));
   s.pass = 0;
@@ -86,22 +88,30 @@ bool Aim(COShotCandidate& candidate) {
   return false;
 }
 
+// Every variation of the current candidate, aimed by `aim`, evaluated, and kept when `better` says so.
+template <typename AimFn, typename BetterFn>
+void TryVariations(AimFn aim, BetterFn better) {
+  COSearchState& s = COSearch;
+  const int n = COVariationCount(s.current);
+  const double elevation = s.params.elevation;
+  for (int i = 0; i < n; ++i) {
+    if (aim(s.current)) {
+      COEvaluateCandidate();
+      if (better()) COKeepBest(s.score, s.tie);
+    }
+    s.params.speed += s.params.speedStep;
+    s.params.speedStep += s.params.stepIncrement;
+    s.params.elevation = elevation;
+  }
+}
+
 void TryCandidate() {
   COSearchState& s = COSearch;
   HudAnimateComputer();
   s.current = s.candidates[s.next];
   ++s.next;
   if (COSetupAndValidate(s.current)) return;
-  const int n = COVariationCount(s.current);
-  const double elevation = s.params.elevation;
-  for (int i = 0; i < n; ++i) {
-    if (!Aim(s.current)) continue;
-    COEvaluateCandidate();
-    if (s.score > s.bestScore || (s.score == s.bestScore && s.tie < s.bestTie)) COKeepBest(s.score, s.tie);
-    s.params.speed += s.params.speedStep;
-    s.params.speedStep += s.params.stepIncrement;
-    s.params.elevation = elevation;
-  }
+  TryVariations(Aim, [&] { return s.score > s.bestScore || (s.score == s.bestScore && s.tie < s.bestTie); });
 }
 
 void EndOfStep(uint32_t& state) {
@@ -135,6 +145,7 @@ void FinishSearch(uint32_t& state) {
   HudDrawPrompt();
   s.params = s.bestParams;
   s.kept = s.best;
+  COApplyExecutionError(kCOErrorSearched);
   state = kCOSearchDone;
 }
 }  // namespace
@@ -156,8 +167,8 @@ void COEvaluateCandidate() {
   if (r == -1) {
     if (kind == 19 || kind == 20) COScoreSafety();
   } else if (!(COTrialOutcome.plannedBallMade && COTrialOutcome.pocketingSpeed <= 10.0)) {
-    // The game types' scoring hooks add nothing in this system.
     CORules.legality = static_cast<int8_t>(r);
+    COPostScoreHook();
   }
   COStackPop(COBallTable);
   CORules.targetBall = target;
@@ -178,25 +189,12 @@ void COSetupShot(const COShotCandidate& c) {
   p.elevation += ElevationMargin(p.elevation);
 }
 
-int COSetupAndValidate(const COShotCandidate& c) {
+int COSetupAndValidate(COShotCandidate& c) {
   COSetupShot(c);
   COSpeedRule(c);
   const COShotParams& p = COSearch.params;
   const double tip = p.englishSide * p.englishSide + p.englishVertical * p.englishVertical;
   return !(p.speed <= 450.0) || !(tip < 1.0);
-}
-
-int COAimSolve(COShotCandidate& candidate, COShotParams&) {
-  switch (candidate.kind) {
-    case 0:
-    case 1:
-    case 13:
-    case 19:
-    case 20:
-      return 1;  // the planned aim stands
-    default:
-      return 0;
-  }
 }
 
 bool COAddCandidate(const COShotCandidate& candidate) {
@@ -225,6 +223,32 @@ int COVariationCount(COShotCandidate& candidate) {
     COSearch.params.stepIncrement *= 8.0 / n;
   }
   return n;
+}
+
+void COFallbackPass() {
+  COSearchState& s = COSearch;
+  RefTogglePushOut();
+  s.bestScore = 0.0;
+  s.bestTie = 1000.0;
+  s.candidates.clear();
+  s.next = 0;
+  int32_t pass = kCOPushOutPass;
+  COGenerateCandidates(pass);
+  // The planned strokes as they are, only raised to clear the table.
+  const auto raise = [](COShotCandidate&) {
+    RaiseToClear(COSearch.params);
+    return true;
+  };
+  for (const COShotCandidate& c : std::vector<COShotCandidate>(s.candidates)) {
+    s.current = c;
+    if (COSetupAndValidate(s.current)) continue;
+    TryVariations(raise, [&] { return s.score > s.bestScore; });
+  }
+  s.candidates.clear();
+  HudDrawPrompt();
+  s.params = s.bestParams;
+  s.kept = s.best;
+  COApplyExecutionError(kCOErrorFallback);
 }
 
 int COSearchStep(uint32_t& state) {

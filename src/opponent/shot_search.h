@@ -89,14 +89,14 @@ void COEvaluateCandidate();
 // line) and elevation raised to clear the table.
 void COSetupShot(const COShotCandidate& candidate);
 // COSetupShot and the kind's speed rule, then 1 (refused) for a speed above 450 or English off the cue tip, else 0.
-int COSetupAndValidate(const COShotCandidate& candidate);
-// Aims the stroke for the candidate's kind; 0 when it cannot. Only the kinds whose planned aim stands are aimed in
-// this system; the solvers of the other kinds are not built, so they fail.
-int COAimSolve(COShotCandidate& candidate, COShotParams& params);
+int COSetupAndValidate(COShotCandidate& candidate);
 // Copies a score and tie value, the stroke being tried and the current candidate into the best slots.
 void COKeepBest(double score, double tie);
 // The candidate's number of variations: halved under ball in hand (stored back); for kinds 5-10 and 16-18 with
 // fewer than 8 the speed step and increment are stretched to span the same range.
 int COVariationCount(COShotCandidate& candidate);
+// 9-Ball with nothing good found after the break: declares a push out and keeps the best of the push-out pass,
+// perturbed by the execution error.
+void COFallbackPass();
 // Appends a candidate to the pass's list; refused (false, traced) when the list is full.
 bool COAddCandidate(const COShotCandidate& candidate);

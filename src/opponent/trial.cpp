@@ -110,6 +110,7 @@ struct Trial {
     if (code < kCodeAirborneFirst) {
       const bool rail = code < kCodePocketFirst;  // a cushion line; else a nose or a jaw
       if (cue) out.cushionTouched = 1;
+      if (contacted) out.railAfterContact = 1;
       if (!rail && ((cue && contacted) || pushOut)) ++out.noseAndJawHits;
       if (rail && cue && contacted) CushionAfterContact(static_cast<int>(code) - 15, f);
       return;
@@ -126,6 +127,7 @@ struct Trial {
     }
     if (c.model < 0) return;
     if (cue) out.cushionTouched = 1;
+    if (contacted) out.railAfterContact = 1;
     if (c.model >= kFirstPocketModel && ((cue && contacted) || pushOut)) ++out.noseAndJawHits;
     if (cue && contacted && c.model < kCushionTopModels && c.edge == kNoseEdge) CushionAfterContact(c.model + 1, f);
   }

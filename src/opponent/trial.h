@@ -19,6 +19,7 @@ struct COOutcome {
   uint8_t doubleHit = 0;               // that next ball was the first one again
   uint8_t cushionTouched = 0;          // the cue ball met a cushion line, nose, jaw or rail model
   uint8_t noseAndJawHits = 0;
+  uint8_t railAfterContact = 0;        // some ball met a cushion, nose or jaw after the cue ball's first contact
   uint8_t cushionsAfterContact = 0;    // cushion hits of the cue ball after its first contact
   double firstRailCosine = 1000.0;     // at the first of them, against that cushion's direction; 1000 none
   uint8_t nearPocketRails = 0;         // those hits near a pocket's mouth

@@ -1,6 +1,9 @@
 #include "opponent/turn.h"
 
 #include "app/game_loop.h"
+#include "display/hud.h"
+#include "opponent/called_shot.h"
+#include "opponent/execution_error.h"
 #include "opponent/pocket_windows.h"
 #include "opponent/roster.h"
 #include "opponent/rule_hooks.h"
@@ -54,10 +57,18 @@ int Begin(int result) {
 
 int Finish(int result) {
   if (!COThinking.thinking) return result;
-  // Rotation after a foul with nothing good found: the computer gives the shot back.
-  if (result && RefMatch.gameType == kRefRotation && RefMatch.game.message == kRefMsgFoul &&
-      COSearch.bestScore < 0.1) {
-    result = 3;
+  bool pushOutSettled = false;
+  if (result) {
+    const RefGameState& g = RefMatch.game;
+    const bool poor = COSearch.bestScore < 0.1;
+    // 9-Ball after the break with nothing good found: a push out instead.
+    if (RefMatch.gameType == kRefNineBall && (g.flags & kRefFlagPushOutAllowed) && poor) {
+      COFallbackPass();
+      HudDirtyTop();
+      pushOutSettled = true;
+    }
+    // Rotation after a foul with nothing good found: the computer gives the shot back.
+    if (RefMatch.gameType == kRefRotation && g.message == kRefMsgFoul && poor) result = 3;
   }
   // Whatever the search had pushed goes; the real table and the physics come back.
   COStackCutTo(COThinking.realTableDepth + 1);
@@ -70,7 +81,7 @@ int Finish(int result) {
   PhysMotion.skipOrientation = false;
   if (RefMatch.playMode == kRefRemote) Random.state = COTurn.savedRandom;
   COThinking.thinking = 0;
-  return result;
+  return result ? COCallShotFollowUp(result, pushOutSettled) : result;
 }
 }  // namespace
 
@@ -85,8 +96,15 @@ int COThink(int mode) {
   }
   if (mode == kCOThinkBegin) return Begin(result);
   if (mode == kCOThinkFinish) return Finish(result);
-  // The break shot is not part of this system yet: a break finds no shot.
-  if (mode != kCOThinkStep || !COThinking.thinking || (RefMatch.game.flags & kRefFlagBreak)) return result;
-  result = COSearchStep(COTurn.searchState);
+  if (mode != kCOThinkStep || !COThinking.thinking) return result;
+  // Frames drawn between steps show the player's cue, not the last trial's stroke.
+  const PlayAimBlock aim = RefMatch.game.aim;
+  if (RefMatch.game.flags & kRefFlagBreak) {
+    COBreakShot();
+    result = 1;
+  } else {
+    result = COSearchStep(COTurn.searchState);
+  }
+  RefMatch.game.aim = aim;
   return result ? Finish(result) : result;
 }

@@ -23,7 +23,9 @@ struct COTurnState {
 extern COTurnState COTurn;
 
 // mode 0 begin, 1 one search step (finishing when the search is done), 2 finish (abandoning any search).
-// 0 while no shot is ready, non-zero once it is (the kept shot in COSearch); 1 once a called-shot display that a
-// finish asked for has closed. A begin without a profile for the computer-player number is refused (traced,
-// nothing changed); a finish without a begun turn changes nothing.
+// 0 while no shot is ready, non-zero once it is (the kept shot, perturbed, in COSearch.params): 1 shoot it, 2 a
+// played push out passed back (nothing to shoot), 3 Rotation after a foul gives the shot back; 0 also while the
+// computer's called shot is shown, and 1 once that display has closed. A break is played from its preset. A
+// begin without a profile for the computer-player number is refused (traced, nothing changed); a finish without
+// a begun turn changes nothing.
 int COThink(int mode);

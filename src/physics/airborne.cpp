@@ -84,14 +84,7 @@ uint32_t BorderLandingCode(const Vec3& l) {
 }
 
 void SearchLanding(const BallFrame& f, uint32_t ball) {
-  const double g = Gravity();
-  const double vy = f.dir.y * f.speed, y = f.pos.y;
-  double t;
-  if (y != 0.0) {
-    t = (std::sqrt(vy * vy - 2.0 * g * y) - vy) / g;
-  } else {
-    t = vy >= 0.0 ? kPhysContactNow : -2.0 * vy / g;
-  }
+  const double t = BallLandingTime(f);
   const Vec3 l{f.pos.x + f.speed * f.dir.x * t, 0.0, f.pos.z + f.speed * f.dir.z * t};
   PhysAirborne.landing = l;
   PhysAirborne.wellInside = WellInside(l.x, l.z) && WellInside(f.pos.x, f.pos.z);
@@ -312,6 +305,13 @@ PhysAirborneCode PhysAirborneDecode(uint32_t code) {
   return c;
 }
 
+double BallLandingTime(const BallFrame& f) {
+  const double g = Gravity();
+  const double vy = f.dir.y * f.speed, y = f.pos.y;
+  if (y != 0.0) return (std::sqrt(vy * vy - 2.0 * g * y) - vy) / g;
+  return vy >= 0.0 ? kPhysContactNow : -2.0 * vy / g;
+}
+
 void TableAirPocketRadius() {
   const double a = 0.875 + TableGeometry.terms.cornerCut;
   PhysAirborne.pocketZoneRadius = VecSafeSqrt(a * a + 0.875 * 0.875) + 1.0;
@@ -349,6 +349,7 @@ void BallDropInPocket(BallFrame& f) {
   f.state = kBallOffTable;
   f.pos.x = f.pos.z = kOffTablePosition;
 }
+}  // namespace
 
 void BallBedBounce(BallFrame& f) {
   Vec3 v = BallVelocity(f), w = BallSpin(f);
@@ -370,6 +371,7 @@ void BallBedBounce(BallFrame& f) {
   BallClassifyMotion(f);
 }
 
+namespace {
 // A ball that comes down against a cushion can land a hair inside its nose, where the cushion search on the cloth
 // would never meet it: it is put back on the ball-centre limit, where the cushion does.
 void KeepOutOfTheCushions(BallFrame& f) {

@@ -49,6 +49,11 @@ struct PhysAirborneState {
 };
 extern PhysAirborneState PhysAirborne;
 
+// Time until a ball in flight comes down to the cloth; kPhysContactNow for one on it and not rising.
+double BallLandingTime(const BallFrame& f);
+// A ball in flight meets the cloth: it bounces with the bed's restitution and friction and is classified again.
+void BallBedBounce(BallFrame& f);
+
 // Rz = sqrt((0.875 + corner cut)^2 + 0.875^2) + 1, from the current pocket terms.
 void TableAirPocketRadius();
 // The earliest airborne event of the keyframe not later than dt, with its ball and code; DBL_MAX when none.

@@ -4,6 +4,7 @@
 #include "physics/params.h"
 #include "physics/scheduler.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -17,6 +18,13 @@ Vec3 Cross(const Vec3& a, const Vec3& b) {
 
 BallFrame* NextFrames() { return PhysKeyframe(PhysSim.nextSlot); }
 }  // namespace
+
+double PhysThrowImpulse(double approach, double slip) {
+  const double mu = PhysBallFriction(approach);
+  const double j = slip >= 5.0 ? mu * approach : mu * approach * slip * 0.2;
+  // Friction can stop the slip of two equal balls but not reverse it: an impulse j changes it by 7 j.
+  return std::min(j, slip / 7.0);
+}
 
 void BallAfterContact(BallFrame& frame) {
   frame.state = kBallSliding;
@@ -56,11 +64,7 @@ PhysImpulseResult PhysBallImpulse(BallFrame& a, BallFrame& b) {
   const double slip = VecNormalize(slipDir);
   // A separating or grazing pair is still pushed apart; the normal components are exchanged in full.
   if (std::fabs(c) < 0.2) c = -0.2;
-  const double mu = PhysBallFriction(std::fabs(c));
-  double j = slip >= 5.0 ? mu * std::fabs(c) : mu * std::fabs(c) * slip * 0.2;
-  // Friction can stop the slip of two equal balls but not reverse it: an impulse j changes it by 7 j.
-  j = std::min(j, slip / 7.0);
-  const Vec3 friction = VecScale(slipDir, j);
+  const Vec3 friction = VecScale(slipDir, PhysThrowImpulse(std::fabs(c), slip));
   const Vec3 change = VecAdd(VecScale(n, c), friction);
   va = VecAdd(va, change);
   vb = VecSub(vb, change);

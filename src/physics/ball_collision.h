@@ -10,6 +10,9 @@ struct PhysImpulseResult {
   bool keepResolved = false;  // the pair stays in PhysJustResolved
 };
 
+// The friction impulse between two touching balls that close at `approach` along their centres while their
+// surfaces slip past each other at `slip`: what throws the struck ball off the line of centres.
+double PhysThrowImpulse(double approach, double slip);
 // On the frames of balls a (the mover) and b.
 PhysImpulseResult PhysBallImpulse(BallFrame& a, BallFrame& b);
 // The response for a list whose first pair is two balls.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "physics/trace.h"
 #include "platform/frame_mailbox.h"
+#include "platform/time.h"
 
 struct DxObject {
   uint32_t caps = 0;
@@ -114,6 +116,22 @@ DDRect Intersect(const DDRect& a, const DDRect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
+void CountHandedFrame() {
+  DxFrameCount& c = DxDisplay.frameCount;
+  const uint32_t now = PlatformTimeMs();
+  const uint32_t taken = FrameMailbox.taken.load(std::memory_order_relaxed);
+  if (!c.counting || now - c.lastMs > kDxFrameCountGapMs) {
+    c = {true, now, now, 0, taken};
+    return;
+  }
+  ++c.handed;
+  c.lastMs = now;
+  if (now - c.startMs < 1000) return;
+  DebugTrace(1, "display: %u frames handed to the window and %u shown in %u ms", c.handed, taken - c.takenAtStart,
+             now - c.startMs);
+  c = {true, now, now, 0, taken};
+}
+
 // Hands what the screen shows to the window host: the whole mode full screen, the main window's client
 // area of the desktop-sized primary when windowed.
 void PostVisible() {
@@ -139,6 +157,7 @@ void PostVisible() {
   for (size_t i = 0; i < 256; ++i)
     frame.palette[i] = (uint32_t{entries[i].red} << 16) | (uint32_t{entries[i].green} << 8) | entries[i].blue;
   FrameMailboxPublish();
+  CountHandedFrame();
 }
 
 // The rectangles of the destination that a blit may write: the clipper's, within the surface.
@@ -173,11 +192,14 @@ void WritePixel(uint8_t* at, uint32_t bytes, uint32_t value) {
   std::memcpy(at, &v16, 2);
 }
 
+// The first row pixel by pixel, the others copied from it.
 void Fill(DxSurface* dest, const DDRect& r, uint32_t colour) {
   const uint32_t bytes = BytesPerPixel(dest);
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x)
-      WritePixel(&dest->pixels[static_cast<size_t>(y) * dest->pitch + static_cast<size_t>(x) * bytes], bytes, colour);
+  uint8_t* first = &dest->pixels[static_cast<size_t>(r.top) * dest->pitch + static_cast<size_t>(r.left) * bytes];
+  for (int32_t x = r.left; x < r.right; ++x) WritePixel(first + static_cast<size_t>(x - r.left) * bytes, bytes, colour);
+  const size_t rowBytes = static_cast<size_t>(r.right - r.left) * bytes;
+  for (int32_t y = r.top + 1; y < r.bottom; ++y)
+    std::memcpy(first + static_cast<size_t>(y - r.top) * dest->pitch, first, rowBytes);
 }
 
 // Copies source rectangle sr onto destination rectangle dr (stretching by nearest sample), writing only
@@ -187,10 +209,19 @@ void Copy(DxSurface* dest, const DDRect& dr, const std::vector<uint8_t>& sourceP
   const uint32_t bytes = BytesPerPixel(dest);
   const int64_t dw = dr.right - dr.left, dh = dr.bottom - dr.top;
   const int64_t sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+  // Unscaled the nearest sample is the pixel at the same offset; a present is this case, row by row.
+  const bool unscaled = dw == sw && dh == sh;
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
-    const int64_t sy = sr.top + ((2 * (y - dr.top) + 1) * sh) / (2 * dh);
+    const int64_t sy = unscaled ? sr.top + (y - dr.top) : sr.top + ((2 * (y - dr.top) + 1) * sh) / (2 * dh);
+    if (unscaled && !keyed) {
+      std::memcpy(&dest->pixels[static_cast<size_t>(y) * dest->pitch + static_cast<size_t>(clip.left) * bytes],
+                  &sourcePixels[static_cast<size_t>(sy) * sourcePitch +
+                                static_cast<size_t>(sr.left + (clip.left - dr.left)) * bytes],
+                  static_cast<size_t>(clip.right - clip.left) * bytes);
+      continue;
+    }
     for (int32_t x = clip.left; x < clip.right; ++x) {
-      const int64_t sx = sr.left + ((2 * (x - dr.left) + 1) * sw) / (2 * dw);
+      const int64_t sx = unscaled ? sr.left + (x - dr.left) : sr.left + ((2 * (x - dr.left) + 1) * sw) / (2 * dw);
       const uint32_t value =
           ReadPixel(&sourcePixels[static_cast<size_t>(sy) * sourcePitch + static_cast<size_t>(sx) * bytes], bytes);
       if (keyed && value == key) continue;
@@ -214,6 +245,7 @@ void DxDisplayReset() {
   DxDisplay.calls.fill(0);
   DxDisplay.createSurfaceAnswer = nullptr;
   DxDisplay.clientRects.clear();
+  DxDisplay.frameCount = {};
 }
 
 void DxScriptAnswer(DxOp op, DDResult result) {

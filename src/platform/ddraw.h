@@ -139,6 +139,16 @@ enum class DxOp {
   Count
 };
 
+// Frames handed to the window while they flow: a pause of more than kDxFrameCountGapMs starts a new count.
+// With the trace on, once a second, how many were handed and how many of them the window took.
+struct DxFrameCount {
+  bool counting = false;
+  uint32_t startMs = 0, lastMs = 0;
+  uint32_t handed = 0;        // since startMs
+  uint32_t takenAtStart = 0;  // the mailbox's count of taken frames at startMs
+};
+inline constexpr uint32_t kDxFrameCountGapMs = 250;
+
 // The platform's display state. The emulated desktop defaults to 1024x768 at 16 bits; the window host
 // sets it from the real screen. The fault fields are for tests.
 struct DxDisplayState {
@@ -159,6 +169,7 @@ struct DxDisplayState {
   // Every live surface, so that a released palette or clipper is detached from whatever still holds it.
   std::vector<DxSurface*> surfaces;
   std::map<DxWindow, DDRect> clientRects;  // in screen coordinates: a window's client area
+  DxFrameCount frameCount;
 };
 extern DxDisplayState DxDisplay;
 

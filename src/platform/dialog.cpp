@@ -283,6 +283,14 @@ void DlgMoveItem(DlgWindow* dialog, int32_t id, const DlgRect& rect) {
   if (DlgControl* c = DlgItem(dialog, id)) c->rect = rect;
 }
 
+void DlgSetPicture(DlgWindow* dialog, int32_t id, DlgPicture picture) {
+  static uint32_t serial = 0;
+  DlgControl* c = DlgItem(dialog, id);
+  if (!c || c->t->kind != DlgKind::View) return;
+  c->picture = std::move(picture);
+  c->picture.serial = ++serial;
+}
+
 void DlgInputClick(DlgWindow* dialog, int32_t id) {
   DlgControl* c = DlgItem(dialog, id);
   if (!Live(c)) return;

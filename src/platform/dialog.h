@@ -39,6 +39,13 @@ struct DlgRect {
   int32_t x = 0, y = 0, w = 0, h = 0;  // pixels in the main window
 };
 
+// A picture as a View control shows it: 0x00RRGGBB pixels, rows of width.
+struct DlgPicture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t serial = 0;  // new with each picture, so that the view knows to show it afresh; 0: none yet
+};
+
 struct DlgControl {
   const DlgControlTemplate* t = nullptr;
   DlgRect rect;  // pixels inside the client area
@@ -47,6 +54,7 @@ struct DlgControl {
   std::vector<std::string> items;  // list box rows, tab captions
   int32_t selection = -1;
   int32_t rangeMin = 0, rangeMax = 100, position = 0;
+  DlgPicture picture;  // a View control's, shown from its corner pixel for pixel
 };
 
 struct DlgWindow {
@@ -137,6 +145,7 @@ int32_t DlgTabGetSel(DlgWindow* dialog, int32_t id);
 
 void DlgMove(DlgWindow* dialog, const DlgRect& rect);
 void DlgMoveItem(DlgWindow* dialog, int32_t id, const DlgRect& rect);
+void DlgSetPicture(DlgWindow* dialog, int32_t id, DlgPicture picture);
 
 // What the user did, as the view reports it. Each sends what the procedure expects; input to a disabled or
 // hidden control does nothing.
@@ -153,4 +162,4 @@ void DlgInputTabKey(DlgWindow* dialog, bool backwards);
 void DlgInputSpace(DlgWindow* dialog);
 void DlgInputArrow(DlgWindow* dialog, int32_t step);
 void DlgInputEscape(DlgWindow* dialog);  // IDCANCEL, as the close box
-void DlgInputViewClick(DlgWindow* dialog, int32_t id, int32_t x, int32_t y);  // client coordinates
+void DlgInputViewClick(DlgWindow* dialog, int32_t id, int32_t x, int32_t y);  // pixels from the view's corner

@@ -23,12 +23,17 @@ struct FrameMailboxState {
   uint32_t readSlot = 1;            // the main thread's own slot
   std::atomic<uint32_t> middle{2};  // the slot in between, with kFrameFresh when it holds an untaken frame
   uint32_t published = 0;
+  std::atomic<uint32_t> taken{0};  // frames the main thread took
+  std::atomic<void (*)()> wake{nullptr};
 };
 extern FrameMailboxState FrameMailbox;
 
 // The drawing side fills the slot it gets here, then publishes it.
 Frame& FrameMailboxBeginWrite();
 void FrameMailboxPublish();
+// The main-thread side's wake function, called from the drawing side when a frame lands in an empty mailbox,
+// so that a main thread waiting for events presents it at once; nullptr for none.
+void FrameMailboxSetWake(void (*wake)());
 // The newest frame published since the last take, or nullptr; valid until the next take.
 const Frame* FrameMailboxTake();
 // Empties the mailbox (tests, and a new window); neither side may be using it.

@@ -1,10 +1,26 @@
 #include "platform/frame_picture.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
 // Widens an n-bit channel to 8 bits by repeating its top bits, so that full scale stays full scale.
 uint32_t Widen(uint32_t value, uint32_t bits) { return (value << (8 - bits)) | (value >> (2 * bits - 8)); }
+
+// Every 16-bit pixel widened once: the conversion is then one look-up a pixel.
+template <bool k555>
+const std::array<uint32_t, 65536>& WideTable() {
+  static const std::array<uint32_t, 65536> table = [] {
+    std::array<uint32_t, 65536> t{};
+    for (uint32_t p = 0; p < 65536; ++p) {
+      const uint32_t r = k555 ? (p >> 10) & 0x1F : p >> 11;
+      const uint32_t g = k555 ? Widen((p >> 5) & 0x1F, 5) : Widen((p >> 5) & 0x3F, 6);
+      t[p] = (Widen(r, 5) << 16) | (g << 8) | Widen(p & 0x1F, 5);
+    }
+    return t;
+  }();
+  return table;
+}
 }  // namespace
 
 void FrameToXrgb(const Frame& frame, std::vector<uint32_t>& out) {
@@ -14,14 +30,11 @@ void FrameToXrgb(const Frame& frame, std::vector<uint32_t>& out) {
     for (size_t i = 0; i < count; ++i) out[i] = frame.palette[frame.pixels[i]];
     return;
   }
-  const bool is555 = frame.bitsPerPixel == 15;
+  const std::array<uint32_t, 65536>& wide = frame.bitsPerPixel == 15 ? WideTable<true>() : WideTable<false>();
   for (size_t i = 0; i < count; ++i) {
     uint16_t p;
     std::memcpy(&p, &frame.pixels[i * 2], 2);
-    const uint32_t r = is555 ? (p >> 10) & 0x1F : p >> 11;
-    const uint32_t g = is555 ? Widen((p >> 5) & 0x1F, 5) : Widen((p >> 5) & 0x3F, 6);
-    const uint32_t b = p & 0x1F;
-    out[i] = (Widen(r, 5) << 16) | (g << 8) | Widen(b, 5);
+    out[i] = wide[p];
   }
 }
 

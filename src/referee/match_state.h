@@ -143,6 +143,7 @@ struct RefereeMatch {
   RefEightBallRules eightBallRules = kRefRulesBca;
   uint8_t bothComputers = 0;  // the attract demonstration
   std::array<uint16_t, 2> computerPlayers{};
+  bool tournamentActive = false;  // nothing in the game starts a tournament; the start-up and the demo clear it
   RefMatchSettings previousSettings;
   // The balls as a straight-pool or bank-pool shot left them, for a later miscall.
   std::array<TableBall, 16> miscallBalls{};

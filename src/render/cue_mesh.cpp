@@ -177,14 +177,8 @@ uint32_t ClipToCut(const CueCut& cut, bool above, std::array<DrawVertex, kClipCa
 
 void PieceRoutine(uint32_t k) { SceneCueDrawPiece(static_cast<int>(k)); }
 
-// Drawn now, and kept in the frame list as a call so that a replay draws the piece as it is then.
 void Pieces(std::initializer_list<int> pieces) {
-  for (int k : pieces) {
-    if (DrawList.recording) DrawListAddCall(PieceRoutine, static_cast<uint32_t>(k));
-    DrawListSuspend();
-    SceneCueDrawPiece(k);
-    DrawListResume();
-  }
+  for (int k : pieces) SceneCueDrawRecordedPiece(k);
 }
 
 }  // namespace
@@ -250,8 +244,8 @@ void SceneCueSplitLine(int list, int newList, double a, double b, double offset)
 }
 
 void SceneCueSplitAtCushion(int axis, double lineValue, int edgeAxis, double edgeValue) {
-  SceneCue.lastSplitAxis = static_cast<uint32_t>(axis);
-  SceneCue.lastSplitValue = lineValue;
+  SceneCue.lastSplitAxis = static_cast<uint32_t>(edgeAxis);
+  SceneCue.lastSplitValue = edgeValue;
   SplitAxis(0, 1, axis, lineValue);
   if (Empty(1)) return;
   SplitAxis(1, 2, edgeAxis, edgeValue);
@@ -315,6 +309,13 @@ void SceneCueDrawPiece(int k) {
     }
     DrawWork(p, work, p.count, uv);
   });
+}
+
+void SceneCueDrawRecordedPiece(int k) {
+  if (DrawList.recording) DrawListAddCall(PieceRoutine, static_cast<uint32_t>(k));
+  DrawListSuspend();
+  SceneCueDrawPiece(k);
+  DrawListResume();
 }
 
 void SceneCueDrawSegment() {

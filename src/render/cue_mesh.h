@@ -52,7 +52,7 @@ struct SceneCueState {
   std::vector<CueCut> cuts;  // sorted by depth
   size_t cutRead = 0;
   int32_t crossedHalfCushion = 0;  // 0..11, set by the placement with the crossing
-  double lastSplitValue = 0.0;     // the value of the last cushion or pocket split on its axis
+  double lastSplitValue = 0.0;     // a cushion's back line, or a pocket's first split, on its axis
   uint32_t lastSplitAxis = 0;
   bool overflow = false;  // a split ran past the bounds; the polygons it could not keep are not drawn
 };
@@ -75,6 +75,8 @@ void SceneCueCutsReset();
 void SceneCueAddCut(double depth, const Vec3& normal, double offset);
 // List k unclipped, back faces left out, with overdraw off.
 void SceneCueDrawPiece(int k);
+// Drawn now, and kept in the frame list as a call so that a replay draws the piece as it is then.
+void SceneCueDrawRecordedPiece(int k);
 // The next slab of list 0 between two cuts.
 void SceneCueDrawSegment();
 

@@ -3,6 +3,7 @@
 #include "app/shell.h"
 #include "display/dd_access.h"
 #include "display/dd_setup.h"
+#include "display/palette.h"
 #include "physics/balls.h"
 #include "physics/table_geometry.h"
 #include "play/play_control.h"
@@ -17,7 +18,10 @@
 #include "render/view.h"
 #include "render/world_lines.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 SceneFrameState SceneFrame;
 
@@ -109,6 +113,53 @@ double ScreenUnits(double units) {
 
 constexpr Vec3 kPocketPoints[6] = {{-23.09375, 0, -45.3125}, {23.09375, 0, -45.3125}, {-23.09375, 0, 45.3125},
                                    {23.09375, 0, 45.3125},   {-24.46875, 0, 0},       {24.46875, 0, 0}};
+constexpr double kPocketHitUnits = 2.25;  // how far from a pocket's point a click still finds it
+
+// The highlight: four 20-segment circles about a point of the view.
+void DrawRing(const ViewPixel& centre, double r) {
+  const struct {
+    double radius;
+    uint32_t colour;
+  } rings[] = {{r, 60138}, {r - 1, 28527}, {r + 1, 60138}, {r + 2, 60138}};
+  const auto& circle = TableGeometry.circle20;
+  for (const auto& ring : rings)
+    for (size_t i = 0; i < circle.size(); ++i) {
+      const auto& a = circle[i];
+      const auto& b = circle[(i + 1) % circle.size()];
+      ViewLine line{centre.x + static_cast<int32_t>(ring.radius * a[0]), centre.y + static_cast<int32_t>(ring.radius * a[1]),
+                    centre.x + static_cast<int32_t>(ring.radius * b[0]), centre.y + static_cast<int32_t>(ring.radius * b[1])};
+      ViewDrawClippedLine(line, ring.colour);
+    }
+}
+
+// The rows of the locked buffer under a view at its origin, and back.
+uint32_t BytesPerPixel(const DDSurfaceDesc& desc) { return desc.pixelFormat.rgbBitCount > 8 ? 2 : 1; }
+
+std::vector<uint8_t> TakeRows(const DDSurfaceDesc& desc, const GfxRect& view) {
+  const size_t rowBytes = static_cast<size_t>(view.width) * BytesPerPixel(desc);
+  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(view.height));
+  const auto* base = static_cast<const uint8_t*>(desc.surface);
+  for (size_t y = 0; y < static_cast<size_t>(view.height); ++y)
+    std::memcpy(&rows[y * rowBytes], base + y * static_cast<size_t>(desc.pitch), rowBytes);
+  return rows;
+}
+
+void PutRows(const DDSurfaceDesc& desc, const GfxRect& view, const std::vector<uint8_t>& rows) {
+  const size_t rowBytes = static_cast<size_t>(view.width) * BytesPerPixel(desc);
+  auto* base = static_cast<uint8_t*>(desc.surface);
+  for (size_t y = 0; y < static_cast<size_t>(view.height); ++y)
+    std::memcpy(base + y * static_cast<size_t>(desc.pitch), &rows[y * rowBytes], rowBytes);
+}
+
+// The view's pixels as the buffer holds them, with the palette an 8-bit picture needs.
+void CopyPicture(const DDSurfaceDesc& desc, const GfxRect& view, Frame& picture) {
+  picture.width = static_cast<uint32_t>(view.width);
+  picture.height = static_cast<uint32_t>(view.height);
+  picture.bitsPerPixel = BytesPerPixel(desc) == 1 ? 8 : (desc.pixelFormat.greenMask == 0x03E0 ? 15 : 16);
+  picture.pixels = TakeRows(desc, view);
+  for (size_t i = 0; i < 256; ++i)
+    picture.palette[i] = (uint32_t{GamePalette[i].red} << 16) | (uint32_t{GamePalette[i].green} << 8) | GamePalette[i].blue;
+}
 
 }  // namespace
 
@@ -234,10 +285,19 @@ void SceneDrawCrossMarker() {
   });
 }
 
-void SceneRenderCallShotView(const GfxRect& rect, const DDPoint& position, int highlight) {
-  DDClearSurface(1, 0, 1);
+void SceneRenderCallShotView(const GfxRect& rect, int ball, int pocket, Frame& picture) {
+  picture.width = picture.height = 0;
   if (!GfxGetSurface(1, 0)) return;
-  const GfxRect view{0, 0, rect.height, rect.width};
+  // A view larger than the back buffer is drawn as much as the buffer holds.
+  const DDSurfaceDesc& desc = DDSetup.surfaceDesc;
+  const auto fit = [](int16_t size, uint32_t room) {
+    return static_cast<int16_t>(std::clamp<int64_t>(size, 0, room));
+  };
+  const GfxRect view{0, 0, fit(rect.height, desc.height), fit(rect.width, desc.width)};
+  // The view is drawn over the game's frame and status panel in the buffer, which the paused game may still
+  // show from there: they are put back once the picture is taken.
+  const std::vector<uint8_t> kept = TakeRows(desc, view);
+  PutRows(desc, view, std::vector<uint8_t>(kept.size(), 0));
   DDSetDrawRect(&view);
   SceneFrame.fullRedraw = true;
   DrawListRecordOn();
@@ -247,32 +307,22 @@ void SceneRenderCallShotView(const GfxRect& rect, const DDPoint& position, int h
   DrawBallSetCamera();
   SceneDrawFull();
   DrawListRecordOff();
-  if (highlight >= 0) SceneDrawBallRing(highlight);
+  if (ball >= 0) SceneDrawBallRing(ball);
+  if (pocket >= 0) SceneDrawPocketRing(pocket);
+  CopyPicture(desc, view, picture);
+  PutRows(desc, view, kept);
   GfxReleaseSurface();
-  const uint32_t fullScreen = DDSetup.fullScreen;
-  DDSetup.fullScreen = 1;
-  DDBltRectAtOffset(&view, &position, BackBuffer);
-  DDSetup.fullScreen = fullScreen;
 }
 
 void SceneDrawBallRing(int index) {
   if (index < 0 || index >= 16) return;
-  const double r = ScreenUnits(1.0);
   const Vec3& ball = TableBalls[index].pos;
-  const ViewPixel centre = ProjectWorld({ball.x, 0, ball.z});
-  const struct {
-    double radius;
-    uint32_t colour;
-  } rings[] = {{r, 60138}, {r - 1, 28527}, {r + 1, 60138}, {r + 2, 60138}};
-  const auto& circle = TableGeometry.circle20;
-  for (const auto& ring : rings)
-    for (size_t i = 0; i < circle.size(); ++i) {
-      const auto& a = circle[i];
-      const auto& b = circle[(i + 1) % circle.size()];
-      ViewLine line{centre.x + static_cast<int32_t>(ring.radius * a[0]), centre.y + static_cast<int32_t>(ring.radius * a[1]),
-                    centre.x + static_cast<int32_t>(ring.radius * b[0]), centre.y + static_cast<int32_t>(ring.radius * b[1])};
-      ViewDrawClippedLine(line, ring.colour);
-    }
+  DrawRing(ProjectWorld({ball.x, 0, ball.z}), ScreenUnits(1.0));
+}
+
+void SceneDrawPocketRing(int pocket) {
+  if (pocket < 0 || pocket >= 6) return;
+  DrawRing(ProjectWorld(kPocketPoints[pocket]), ScreenUnits(kPocketHitUnits));
 }
 
 int SceneHitTestBallOrPocket(int x, int y) {
@@ -284,7 +334,7 @@ int SceneHitTestBallOrPocket(int x, int y) {
   };
   for (int ball = 1; ball <= 15; ++ball)
     if (TableBalls[ball].pos.x != 100.0 && within(TableBalls[ball].pos, r)) return ball;
-  const double r2 = ScreenUnits(2.25);
+  const double r2 = ScreenUnits(kPocketHitUnits);
   for (int k = 0; k < 6; ++k)
     if (within(kPocketPoints[k], r2)) return 16 + k;
   return -1;

@@ -6,6 +6,7 @@
 
 #include "display/gfx.h"
 #include "platform/ddraw.h"
+#include "platform/frame_mailbox.h"
 #include "render/rail_order.h"
 #include "render/render_objects.h"
 #include "render/scene_walk.h"
@@ -54,9 +55,11 @@ void SceneDrawXMarker();
 void SceneDrawCrossMarker();
 bool SceneCameraOutsideRoom();
 
-// The call-shot dialog's view: a full redraw into the back buffer with the highlight ring, copied to the
-// dialog at position.
-void SceneRenderCallShotView(const GfxRect& rect, const DDPoint& position, int highlight);
+// The call-shot dialog's view: a full redraw into the back buffer with rings about the chosen ball and pocket
+// (-1 none), copied into picture (empty when the buffer cannot be locked). The buffer is left as it was and
+// nothing is presented.
+void SceneRenderCallShotView(const GfxRect& rect, int ball, int pocket, Frame& picture);
 void SceneDrawBallRing(int index);
+void SceneDrawPocketRing(int pocket);
 // Ball 1..15, 16 + pocket 0..5, or -1.
 int SceneHitTestBallOrPocket(int x, int y);

@@ -1,6 +1,7 @@
 #include "render/rail_order.h"
 
 #include "render/clipper.h"
+#include "render/cue_mesh.h"
 #include "render/draw_list.h"
 #include "render/render_objects.h"
 #include "render/renderer_calls.h"
@@ -85,11 +86,16 @@ int16_t CountAfter(const TableCushion& cushion) {
   return count;
 }
 
-void DrawCushion(const TableCushion& cushion) {
-  if (!cushion.sceneObject) return;
-  DrawListSuspend();
-  SceneDrawRailObject(*static_cast<const SceneObject*>(cushion.sceneObject));
-  DrawListResume();
+// The cue's piece over the crossed cushion goes before it seen from under the cushion's top plane, else after.
+void AddCushion(std::vector<RailStep>& steps, const TableCushion& cushion) {
+  const auto record = static_cast<int16_t>(&cushion - TableGeometry.cushions.data());
+  const bool cue = RenderObjects.cueShown && (cushion.flags & kRailCueCrosses);
+  const Vec3& c = ViewState.position;
+  const auto& top = cushion.topPlane;
+  const bool cueFirst = cue && top[0] * (cushion.axis == 0 ? c.x : c.z) + top[1] * c.y < top[2];
+  if (cueFirst) steps.push_back({RailStep::kCueOverCushion, record});
+  steps.push_back({RailStep::kCushion, record});
+  if (cue && !cueFirst) steps.push_back({RailStep::kCueOverCushion, record});
 }
 
 }  // namespace
@@ -112,29 +118,49 @@ int SceneObjectBehindRail(const RenderObject& object, const TableCushion& cushio
   return side(*normal, c.x, c.z) < offset ? 1 : 0;
 }
 
-void SceneDrawRailsAndBalls() {
+void SceneOrderRailsAndBalls() {
+  // Only this frame's crossing counts: the cue may have moved while the camera stood still.
+  for (TableCushion& cushion : TableGeometry.cushions) cushion.flags &= static_cast<uint8_t>(~kRailCueCrosses);
+  if (RenderObjects.crossing) TableGeometry.cushions[std::clamp(SceneCue.crossedHalfCushion, 0, 11) / 2].flags |= kRailCueCrosses;
   auto& order = RailOrder.order;
   for (size_t i = 0; i < order.size(); ++i) order[i] = &TableGeometry.cushions[i];
   SortCushions([](const TableCushion& a, const TableCushion& b) { return a.sortDistance > b.sortDistance; });
   for (TableCushion& cushion : TableGeometry.cushions) cushion.count = CountAfter(cushion);
   SortCushions([](const TableCushion& a, const TableCushion& b) { return a.count > b.count; });
   // Interleaved: an object while more remain than the next cushion lets after it, else the cushion.
+  std::vector<RailStep>& steps = RailOrder.steps;
+  steps.clear();
   const auto& list = RenderObjects.list;
-  const auto n0 = std::count_if(list.begin(), list.end(), Active);
-  auto n = static_cast<int32_t>(n0);
+  auto n = static_cast<int32_t>(std::count_if(list.begin(), list.end(), Active));
   size_t next = 0, cushion = 0;
   while (n > 0) {
     if (cushion < order.size() && n <= order[cushion]->count) {
-      DrawCushion(*order[cushion++]);
+      AddCushion(steps, *order[cushion++]);
       continue;
     }
     while (next < list.size() && !Active(list[next])) ++next;
     if (next >= list.size()) break;
-    const RenderObject& o = list[next++];
-    if (!(o.flags & kRenderFlying)) SceneDrawRenderObject(o);
+    if (!(list[next].flags & kRenderFlying)) steps.push_back({RailStep::kObject, static_cast<int16_t>(next)});
+    ++next;
     --n;
   }
-  for (; cushion < order.size(); ++cushion) DrawCushion(*order[cushion]);
+  for (; cushion < order.size(); ++cushion) AddCushion(steps, *order[cushion]);
+}
+
+void SceneDrawRailsAndBalls() {
+  SceneOrderRailsAndBalls();
+  for (const RailStep& step : RailOrder.steps) {
+    if (step.kind == RailStep::kObject) {
+      SceneDrawRenderObject(RenderObjects.list[static_cast<size_t>(step.index)]);
+      continue;
+    }
+    DrawListSuspend();
+    if (step.kind == RailStep::kCueOverCushion)
+      SceneCueDrawPiece(1);
+    else if (const void* object = TableGeometry.cushions[static_cast<size_t>(step.index)].sceneObject)
+      SceneDrawRailObject(*static_cast<const SceneObject*>(object));
+    DrawListResume();
+  }
 }
 
 void SceneDrawRailObject(const SceneObject& object) {

@@ -1,6 +1,7 @@
 #include "render/render_objects.h"
 
 #include "physics/balls.h"
+#include "physics/table_geometry.h"
 #include "play/cue_pose.h"
 #include "referee/match_state.h"
 #include "render/balls.h"
@@ -103,10 +104,103 @@ void SceneCollectRenderObjects(bool cueShown) {
   SceneCueCutsReset();
 }
 
+CueCrossing SceneCueFindCrossing(const Vec3& a, const Vec3& d) {
+  CueCrossing c;
+  const double dd = d.x * d.x + d.z * d.z;
+  for (int k = 0; k < 6 && dd > 0; ++k) {
+    const Vec3& p = TablePocketCentres[k];
+    const double t = std::clamp(((p.x - a.x) * d.x + (p.z - a.z) * d.z) / dd, 0.0, 1.0);
+    const double dx = a.x + t * d.x - p.x, dz = a.z + t * d.z - p.z;
+    if (dx * dx + dz * dz < TableGeometry.pocketCaptureRadiusSq) {
+      c.pocket = k + 1;
+      break;
+    }
+  }
+  // The nose line reached first from the tip, within the cue's length.
+  const auto reach = [](double from, double along, double nose) {
+    return along != 0 ? ((along > 0 ? nose : -nose) - from) / along : -1.0;
+  };
+  const double tx = reach(a.x, d.x, kTableSideNose), tz = reach(a.z, d.z, kTableEndNose);
+  const bool xReached = tx > 0 && tx <= 1, zReached = tz > 0 && tz <= 1;
+  if (!xReached && !zReached) return c;
+  const bool side = xReached && (!zReached || tx <= tz);
+  const double along = side ? d.x : d.z, sign = along > 0 ? 1.0 : -1.0;
+  c.found = true;
+  c.axis = side ? 0 : 2;
+  c.lineValue = sign * ((side ? kTableSideNose : kTableEndNose) + kTableCushionDepth / 2);
+  c.edgeValue = sign * (side ? kTableSideBack : kTableEndBack);
+  c.t = (c.lineValue - (side ? a.x : a.z)) / along;
+  const Vec3 p = VecAdd(a, VecScale(d, c.t));
+  const bool right = p.x >= 0;
+  if (!side)
+    c.halfCushion = (p.z < 0 ? 0 : 8) + (right ? 1 : 0);
+  else if (p.z < 0)
+    c.halfCushion = (right ? 4 : 2) + (p.z >= -kTableSideNose ? 0 : 1);
+  else
+    c.halfCushion = (right ? 10 : 6) + (p.z < kTableSideNose ? 0 : 1);
+  return c;
+}
+
+namespace {
+
+// The samples at the crossing: the one there draws the part beyond the jaw line, the cue's segment over the table
+// ends at its neighbour, and only the samples between may cut the cue. The mesh is split at the crossing.
+void MarkCrossing(const CueCrossing& c, const Vec3& d, int& runFirst, int& runLast) {
+  RenderObjectsState& r = RenderObjects;
+  std::vector<RenderObject>& s = r.list;
+  r.crossing = true;
+  SceneCue.crossedHalfCushion = c.halfCushion;
+  int k = 0;
+  if (!r.tipDeeper) {
+    k = static_cast<int>(0.5 + 30.0 * (1.0 - c.t));
+    if (k >= kCueSamples - 1) {
+      k = kCueSamples - 1;
+      s[k].flags = kRenderCue | kRenderFarPartThenSegment;
+    } else {
+      k = std::max(k, 0);
+      s[k].flags = kRenderCue | kRenderFarPart;
+      s[kCueSamples - 1].flags = kRenderCue;
+    }
+    runFirst = k;
+  } else {
+    k = static_cast<int>(30.0 * c.t - 0.5);
+    if (k < 1) {
+      k = 0;
+      s[k].flags = kRenderCue | kRenderFarPartThenSegment;
+    } else {
+      k = std::min(k, kCueSamples - 1);
+      s[k].flags = kRenderCue | kRenderFarPart;
+      s[k - 1].flags = kRenderCue;
+    }
+    runLast = k;
+  }
+  if (c.pocket)
+    SceneCueSplitAtPocket(c.pocket, c.axis, c.lineValue);
+  else
+    SceneCueSplitAtCushion(c.axis, c.lineValue, c.axis, c.edgeValue);
+  s[k].point = !SceneCue.lists[1].empty() && !SceneCue.lists[7].empty() ? SceneCueCrossingPoint(r.tip, d)
+                                                                         : VecAdd(r.tip, VecScale(d, c.t));
+}
+
+}  // namespace
+
 void SceneSortRenderObjects() {
   RenderObjectsState& r = RenderObjects;
   SceneCueReset();
   r.list = r.samples;
+  r.crossing = false;
+  SceneWalk.cuePocket = 0;
+  SceneWalk.pocketCounters = {-1, -1, -1};
+  int runFirst = 0, runLast = kCueSamples - 1;
+  if (r.cueShown) {
+    const Vec3 d = VecSub(r.butt, r.tip);
+    const CueCrossing c = SceneCueFindCrossing(r.tip, d);
+    SceneWalk.cuePocket = c.pocket;
+    if (c.pocket) SceneWalk.pocketCounters = c.pocket <= 4 ? std::array<int32_t, 3>{2, 1, 2} : std::array<int32_t, 3>{2, 3, -1};
+    if (c.found) MarkCrossing(c, d, runFirst, runLast);
+  }
+  if (SceneWalk.cuePocket != r.lastPocket) SceneFrame.fullRedraw = true;
+  r.lastPocket = SceneWalk.cuePocket;
   // A cut at sample k: the plane through its place on the axis, across the cue, its normal toward the near end.
   Vec3 towardNear;
   if (r.cueShown) {
@@ -120,30 +214,32 @@ void SceneSortRenderObjects() {
     const auto at = std::lower_bound(r.list.begin(), r.list.end(), ball.depth,
                                      [](const RenderObject& e, double depth) { return e.depth > depth; });
     const size_t i = static_cast<size_t>(at - r.list.begin());
-    if (i > 0 && r.list[i - 1].index < 0 && (r.list[i - 1].flags & 3) == 0) {
+    const int k = i > 0 ? -1 - r.list[i - 1].index : -1;
+    if (k >= runFirst && k <= runLast && (r.list[i - 1].flags & 3) == 0) {
       RenderObject& sample = r.list[i - 1];
-      const int k = -1 - sample.index;
       const Vec3 p = VecAdd(farCam, VecScale(VecSub(nearCam, farCam), k / 31.0));
       SceneCueAddCut(-sample.depth, towardNear, -VecDot(towardNear, p));
       sample.flags = kRenderCue;
     }
     r.list.insert(r.list.begin() + static_cast<std::ptrdiff_t>(i), ball);
   }
-  // The slab nearer than the last cut is drawn at the near end.
-  for (RenderObject& e : r.list)
-    if (e.index == -kCueSamples && (e.flags & 3) == 0) e.flags = kRenderCue;
+  // The slab nearer than the last cut is drawn at the near end; with a crossing the crossing marked its end.
+  if (!r.crossing)
+    for (RenderObject& e : r.list)
+      if (e.index == -kCueSamples && (e.flags & 3) == 0) e.flags = kRenderCue;
 }
 
 void SceneDrawRenderObject(const RenderObject& object) {
   switch (object.flags & 3) {
     case kRenderBall:
       SceneFrame.cueDrawn = false;
-      SceneDrawBall(object.index);
+      SceneDrawBall(object.index, false);
       break;
     case kRenderCue:
       if (!RenderObjects.cueShown || SceneFrame.cueDrawn) break;
       DrawListSuspend();
-      SceneCueDrawSegment();
+      if (object.flags & (kRenderFarPart | kRenderFarPartThenSegment)) SceneCueDrawPiece(7);
+      if (!(object.flags & kRenderFarPart)) SceneCueDrawSegment();
       DrawListResume();
       break;
     default: break;
@@ -156,16 +252,20 @@ void SceneDrawRenderObjects() {
 }
 
 void SceneDrawFlyingBalls() {
-  DrawListSuspend();
+  // The ball keeps itself out of the frame list; its shadow is kept out here.
+  const auto shadow = [](int ball) {
+    DrawListSuspend();
+    ShadowDrawFlying(ball);
+    DrawListResume();
+  };
   for (const RenderObject& object : RenderObjects.list)
     if (object.flags & kRenderFlying) {
       if (ViewState.position.y >= kRailTop) {
-        SceneDrawBall(object.index);
-        ShadowDrawFlying(object.index);
+        SceneDrawBall(object.index, true);
+        shadow(object.index);
       } else {
-        ShadowDrawFlying(object.index);
-        SceneDrawBall(object.index);
+        shadow(object.index);
+        SceneDrawBall(object.index, true);
       }
     }
-  DrawListResume();
 }

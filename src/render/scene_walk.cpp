@@ -9,9 +9,12 @@
 #include "render/render_objects.h"
 #include "render/renderer_calls.h"
 #include "render/scene_options.h"
+#include "render/scene_post_load.h"
 #include "render/shaded_spans.h"
+#include "render/silhouette.h"
 #include "render/view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -105,6 +108,8 @@ void SceneComputePlaneValues() {
 void SceneDrawTree() {
   if (!SceneFile.loaded) return;
   SceneWalkState& w = SceneWalk;
+  w.silhouetteLeaf = ViewState.position.y < kSceneRailTop;
+  if (w.silhouetteLeaf) SceneBuildSilhouette();
   if (w.sceneChanged) {
     SceneUpdateRailDistances();
     SceneComputePlaneValues();
@@ -128,15 +133,20 @@ void FlyingBallsSegment(bool fromAbove) {
   if ((ViewState.position.y >= kSceneRailTop) == fromAbove) SceneDrawFlyingBalls();
 }
 
+void WalkTableRoot() { SceneWalkNode(*SceneFile.tableRoot); }
+
 }  // namespace
 
 void SceneWalkRef(const SceneRef& ref) {
   // The tree was checked at load to be free of cycles and shallow enough to walk this way.
-  if (ref.object) return SceneDrawObject(*ref.object);
+  if (ref.object) return SceneWalk.silhouetteLeaf ? SceneDrawObjectSilhouette(*ref.object) : SceneDrawObject(*ref.object);
   if (!ref.node) return;
   if (ref.node == SceneFile.tableRoot) {
     FlyingBallsSegment(true);
-    SceneWalkNode(*ref.node);
+    if (RenderObjects.cueShown)
+      SceneDrawOrdered(WalkTableRoot, [] {}, true, SceneWalk.cuePocket);  // the flying balls are the segments'
+    else
+      WalkTableRoot();
     FlyingBallsSegment(false);
     return;
   }
@@ -145,22 +155,27 @@ void SceneWalkRef(const SceneRef& ref) {
 
 void SceneWalkNode(const SceneNode& node) {
   if (node.kind == kSceneNodeTable) return SceneDrawTableNode(node);
-  if (node.kind == kSceneNodeRailsAndBalls) return SceneDrawBallsNode(SceneDrawRailsAndBalls, RenderObjects.cueShown, 0);
+  if (node.kind == kSceneNodeRailsAndBalls) return SceneDrawBallsNode(SceneDrawRailsAndBalls, RenderObjects.cueShown, SceneWalk.cuePocket);
   if (node.axis > 9) {
     SceneWalkRef(node.childA);
     SceneWalkRef(node.childB);
     return;
   }
-  if (PlaneValue(node) > node.offset) {
-    SceneWalkRef(node.childB);
-    SceneWalkRef(node.childA);
-  } else {
-    SceneWalkRef(node.childA);
-    SceneWalkRef(node.childB);
-  }
+  const SceneRef& first = PlaneValue(node) > node.offset ? node.childB : node.childA;
+  const SceneRef& second = &first == &node.childB ? node.childA : node.childB;
+  SceneWalkRef(first);
+  // Past the table's bottom the table itself and what stands above it are drawn whole.
+  const bool height = node.axis == 1 || node.axis == 4;
+  if (height && std::fabs(node.offset - ScenePostLoad.tableBottom) < 0.01) SceneWalk.silhouetteLeaf = false;
+  SceneWalkRef(second);
 }
 
-void SceneTransformVertices(const Vec3* positions, DrawVertex* vertices, int32_t count) {
+namespace {
+
+// Camera space with the frustum bits, and the bits planeCode adds; projected when inside the frustum and not
+// carrying every bit of inside.
+template <typename PlaneCode>
+void Transform(const Vec3* positions, DrawVertex* vertices, int32_t count, PlaneCode planeCode, uint32_t inside) {
   const ViewStateRecord& v = ViewState;
   const double nearValue = SceneWalk.nearValue;
   for (int32_t i = 0; i < count; ++i) {
@@ -175,12 +190,23 @@ void SceneTransformVertices(const Vec3* positions, DrawVertex* vertices, int32_t
     if (v.slopeRight * out.z < out.x) code |= kOutRight;
     if (v.slopeTop * out.z < -out.y) code |= kOutTop;
     if (v.slopeBottom * out.z < out.y) code |= kOutBottom;
-    out.outcode = code;
-    if (code != 0) continue;
+    const uint32_t planes = planeCode(out);
+    out.outcode = code | planes;
+    if (code != 0 || (inside != 0 && (planes & inside) == inside)) continue;
     out.w = 1.0f / out.z;
     out.sx = static_cast<int32_t>(std::trunc((out.x * v.scaleX * out.w + v.centreX) * 65536.0f));
     out.sy = static_cast<int32_t>(std::trunc((out.y * v.scaleY * out.w + v.centreY) * 65536.0f));
   }
+}
+
+}  // namespace
+
+void SceneTransformVertices(const Vec3* positions, DrawVertex* vertices, int32_t count) {
+  Transform(positions, vertices, count, [](const DrawVertex&) { return 0u; }, 0);
+}
+
+void SceneTransformVerticesClip(const Vec3* positions, DrawVertex* vertices, int32_t count) {
+  Transform(positions, vertices, count, SceneSilhouetteCode, SceneSilhouetteInside());
 }
 
 void ScenePrepareVertices(const SceneVertexList& list) {
@@ -198,13 +224,35 @@ void SceneDrawObject(const SceneObject& object) {
 
 void SceneDrawObjectFaces(const SceneObject& object) {
   const SceneNormalList& normals = *object.normals;
-  for (int16_t f = 0; f < object.faceCount; ++f) {
+  const auto visible = [&](const SceneFace& face) { return face.distance < normals.values[face.faceWord & 0xFF]; };
+  const int pocket = (object.drawType >> 3) & 7;
+  if (SceneWalk.cuePocket == 0 || pocket != SceneWalk.cuePocket) {
+    for (int16_t f = 0; f < object.faceCount; ++f)
+      if (visible(object.faces[f])) DrawFace(object.companions[f], object.vertices->work);
+    return;
+  }
+  // A part of the pocket the cue reaches into, walls last to first: the cue's piece in this part's group goes
+  // in after as many visible walls as the group counts, or at the first wall turned away.
+  const int group = std::min(object.drawType >> 6, 2);
+  int32_t& counter = SceneWalk.pocketCounters[group];
+  for (int16_t f = static_cast<int16_t>(object.faceCount - 1); f >= 0; --f) {
     const SceneFace& face = object.faces[f];
-    if (face.distance < normals.values[face.faceWord & 0xFF]) DrawFace(object.companions[f], object.vertices->work);
+    const bool wall = normals.normals[face.faceWord & 0xFF].y == 0.0;
+    if (visible(face)) {
+      DrawFace(object.companions[f], object.vertices->work);
+      if (wall && counter > 0 && --counter == 0) {
+        SceneCueDrawRecordedPiece(group + 3);
+        counter = -1;
+      }
+    } else if (wall && counter != -1) {
+      SceneCueDrawRecordedPiece(group + 3);
+      counter = -1;
+    }
   }
 }
 
 void SceneDrawTableNode(const SceneNode& node) {
+  SceneWalk.silhouetteLeaf = false;
   if (ViewState.position.y >= 1.0) return;
   std::vector<const SceneObject*> objects;
   CollectObjects(node, objects);

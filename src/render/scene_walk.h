@@ -20,6 +20,10 @@ struct SceneWalkState {
   uint8_t cameraMoved = 0;
   uint8_t sceneChanged = 0;    // plane values and cushion distances are recomputed at the next walk
   int32_t highlightPocket = -1;  // the pocket the call-shot dialog lights up, 0 to 5
+  // The pocket the cue reaches into, 1 to 6 (0 none), and per face group of its parts the vertical faces left
+  // before the cue's piece in that group is drawn (-1 drawn or none). Set by the cue placement each frame.
+  int32_t cuePocket = 0;
+  std::array<int32_t, 3> pocketCounters{-1, -1, -1};
 };
 extern SceneWalkState SceneWalk;
 
@@ -34,6 +38,8 @@ void SceneNearSwap();
 double SceneChooseNear();
 void SceneComputePlaneValues();
 void SceneTransformVertices(const Vec3* positions, DrawVertex* vertices, int32_t count);
+// The same with the table silhouette's bits; a vertex inside the silhouette is not projected.
+void SceneTransformVerticesClip(const Vec3* positions, DrawVertex* vertices, int32_t count);
 void ScenePrepareVertices(const SceneVertexList& list);
 void SceneDrawObject(const SceneObject& object);
 void SceneDrawObjectFaces(const SceneObject& object);

@@ -22,13 +22,11 @@ inline uint16_t Pack(uint32_t e) {
   return static_cast<uint16_t>(((high >> 3) << 11) | ((green >> 2) << 5) | (low >> 3));
 }
 
-template <bool k555>
 void FillRow(uint8_t* row, int32_t y, int32_t x0, int32_t x1, int64_t q, int64_t dq, int64_t ddq) {
-  const ShadedSpansState& st = ShadedSpans;
-  const uint32_t* dither = st.dither.data() + 4 * (y & 3);
+  const uint16_t* packed = ShadedSpans.packed.data() + 4 * kShadeRampEntries * (y & 3);
   const auto pixel = [&](int32_t x) {
     const int64_t index = std::clamp<int64_t>((q >> 23) + 1, 0, kShadeRampEntries - 1);
-    const uint16_t p = Pack<k555>(st.ramp[static_cast<size_t>(index)] + dither[x & 3]);
+    const uint16_t p = packed[4 * index + (x & 3)];
     q += dq;
     dq += ddq;
     return p;
@@ -72,6 +70,13 @@ void DrawShadedSpanSetup(const PixelFormatRecord& format, const uint8_t cloth[3]
     const uint32_t d = kDither[i];
     st.dither[i] = (st.rgb555 ? d >> 1 : d) << 8 | d << 16 | d << 24;
   }
+  // A span's pixel is then one look-up.
+  for (int r = 0; r < 4; ++r)
+    for (int i = 0; i < kShadeRampEntries; ++i)
+      for (int c = 0; c < 4; ++c) {
+        const uint32_t e = st.ramp[i] + st.dither[4 * r + c];
+        st.packed[(r * kShadeRampEntries + i) * 4 + c] = st.rgb555 ? Pack<true>(e) : Pack<false>(e);
+      }
 }
 
 void DrawShadedSpans(const ShadedSpan* spans, int32_t y0, int32_t y1) {
@@ -105,9 +110,6 @@ void DrawShadedSpans(const ShadedSpan* spans, int32_t y0, int32_t y1) {
       ddq = fixed(2 * (ax * ax + az * az));
     }
     uint8_t* row = FramePrims.rows[static_cast<size_t>(y)];
-    if (ShadedSpans.rgb555)
-      FillRow<true>(row, y, span.xStart, span.xEnd, q, dq, ddq);
-    else
-      FillRow<false>(row, y, span.xStart, span.xEnd, q, dq, ddq);
+    FillRow(row, y, span.xStart, span.xEnd, q, dq, ddq);
   }
 }

@@ -20,6 +20,8 @@ struct ShadedSpansState {
   std::array<uint32_t, kShadeRampEntries> ramp{};
   std::array<uint32_t, 16> dither{};  // row-major 4 x 4, the same bytes added to each channel
   bool rgb555 = false;
+  // Each ramp entry with each dither added and packed: by dither row, then entry, then column.
+  std::array<uint16_t, 4 * kShadeRampEntries * 4> packed{};
 };
 extern ShadedSpansState ShadedSpans;
 

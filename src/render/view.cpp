@@ -418,3 +418,16 @@ void ViewFollowReset() {
   v.followDistance = RefMatch.game.view.aimDistance[RefMatch.game.player & 1];
   v.followSpeed = 0.0;
 }
+
+void ViewLookAt(const Vec3& position, const Vec3& target) {
+  Vec3 view = VecSub(target, position);
+  VecNormalize(view);
+  Vec3 right{view.z, 0, -view.x}, up;
+  VecNormalize(right);
+  VecCross(view, right, up);
+  ViewState.position = position;
+  ViewState.view = view;
+  ViewState.right = right;
+  ViewState.up = up;
+  SceneWalk.sceneChanged = 1;
+}

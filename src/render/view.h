@@ -103,3 +103,6 @@ void ViewFollowPlaceCamera();
 
 // Both redraw requests: the picture changed, and the whole scene is to be walked.
 void ViewRequestRedraw();
+
+// A level camera (no roll) at position looking at target; the scene is walked again.
+void ViewLookAt(const Vec3& position, const Vec3& target);

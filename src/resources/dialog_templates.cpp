@@ -362,7 +362,8 @@ void AddKeyRemapper(std::vector<DlgTemplate>& all) {
 // The call-shot dialogs: the table view below a band holding the buttons; the procedure fits the view to the
 // dialog once it is placed.
 DlgTemplate CallShot(uint16_t id, std::string caption, const std::vector<Choice>& buttons, const char* hint) {
-  DlgTemplate t{id, std::move(caption), 300, 172, {{1300, K::View, "", 3, 13, 294, 147}}};
+  // Tall enough that the table's rails fit the view from above.
+  DlgTemplate t{id, std::move(caption), 300, 192, {{1300, K::View, "", 3, 13, 294, 167}}};
   int16_t x = 3;
   for (size_t i = 0; i < buttons.size(); ++i) {
     t.controls.push_back({buttons[i].id, K::Button, buttons[i].text, x, 2, kButtonW, kButtonH,
@@ -433,6 +434,48 @@ void AddVideoAndSmallDialogs(std::vector<DlgTemplate>& all) {
   all.push_back(std::move(balls));
 }
 
+// "CO Edit Tool": three columns of labelled values of the computer player's profile.
+void AddProfileEditor(std::vector<DlgTemplate>& all) {
+  struct Row {
+    int32_t id;
+    const char* label;
+    bool edit;
+  };
+  const std::vector<std::vector<Row>> columns = {
+      {{1186, "Name", false}, {1217, "Ideas", false}, {1081, "Rating:", false}, {1218, "Aim", true},
+       {1219, "English", true}, {1220, "Draw", true}, {1221, "Follow", true}, {1222, "Butt", true},
+       {1223, "Velocity", true}, {1227, "Mental", false}},
+      {{1224, "Short", true}, {1225, "Medium", true}, {1226, "Long", true}, {1228, "English", true},
+       {1229, "Draw", true}, {1230, "Follow", true}, {1231, "Rev Eng", true}, {1232, "High Vel", true},
+       {1234, "Combo", true}, {1235, "Bank", true}, {1236, "Kick", true}},
+      {{1237, "Break Clusters", true}, {1238, "Down Line", true}, {1239, "Path Length", true},
+       {1240, "Rail Hits", true}, {1241, "Cut Angle", true}, {1242, "State", true}, {1243, "Choke", true},
+       {1244, "Distraction", true}, {1245, "Safety", true}, {1246, "Crunch Cash", true}, {1233, "Make", false},
+       {1247, "Make No Mental", false}}};
+  constexpr int16_t kLabelW = 54, kFieldW = 42, kColumnW = kLabelW + kFieldW + 4, kRowH = 12;
+  DlgTemplate t{362, "CO Edit Tool", static_cast<int16_t>(2 * kMargin + 3 * kColumnW), 0, {}};
+  int16_t bottom = 0;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const auto x = static_cast<int16_t>(kMargin + c * kColumnW);
+    int16_t y = kMargin;
+    for (const Row& r : columns[c]) {
+      t.controls.push_back({-1, K::Static, r.label, x, static_cast<int16_t>(y + 2), kLabelW, kLineH});
+      // Shown values sit on their labels' line; edits are a little taller.
+      t.controls.push_back({r.id, r.edit ? K::Edit : K::Static, "", static_cast<int16_t>(x + kLabelW),
+                            static_cast<int16_t>(r.edit ? y : y + 2), kFieldW, kLineH,
+                            r.edit ? 0u : uint32_t{kDlgNoPrefix}});
+      y = static_cast<int16_t>(y + kRowH);
+    }
+    bottom = std::max(bottom, y);
+  }
+  const auto y = static_cast<int16_t>(bottom + kMargin);
+  t.controls.push_back({1248, K::Button, "Continue", static_cast<int16_t>(t.w / 2 - kButtonW - 3), y, kButtonW,
+                        kButtonH, kDlgDefault});
+  t.controls.push_back({1249, K::Button, "Replay", static_cast<int16_t>(t.w / 2 + 3), y, kButtonW, kButtonH});
+  t.h = static_cast<int16_t>(y + kButtonH + kMargin);
+  all.push_back(std::move(t));
+}
+
 const std::map<uint16_t, DlgTemplate>& Templates() {
   static const std::map<uint16_t, DlgTemplate> templates = [] {
     std::vector<DlgTemplate> all;
@@ -447,6 +490,7 @@ const std::map<uint16_t, DlgTemplate>& Templates() {
     AddKeyRemapper(all);
     AddCallShot(all);
     AddVideoAndSmallDialogs(all);
+    AddProfileEditor(all);
     std::map<uint16_t, DlgTemplate> byId;
     for (DlgTemplate& t : all) byId.emplace(t.id, std::move(t));
     return byId;

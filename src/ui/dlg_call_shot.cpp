@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/shell.h"
 #include "physics/clock.h"
+#include "platform/frame_picture.h"
 #include "play/keyboard.h"
 #include "referee/match_state.h"
 #include "render/renderer_binding.h"
@@ -26,13 +27,21 @@ DlgRect ViewRect(DlgWindow* dialog) {
   return {kInsetLeft, kInsetTop, dialog->rect.w - kInsetLeft - kInsetRight, clientH - kInsetTop - kInsetBottom};
 }
 
+// The game is parked around it; the picture reaches the view control.
+void Render(DlgWindow* dialog, const DlgRect& r) {
+  Frame frame;
+  DlgCallShot.render(r.w, r.h, DlgCallShot.ball, DlgCallShot.pocket, frame);
+  DlgPicture picture{frame.width, frame.height, {}, 0};
+  FrameToXrgb(frame, picture.pixels);
+  DlgSetPicture(dialog, kDlgCallShotView, std::move(picture));
+}
+
 void Draw(DlgWindow* dialog) {
   DlgCallShotState& c = DlgCallShot;
-  if (c.drawing || !c.render) return;
+  if (c.drawing) return;
   c.drawing = true;
   const bool parked = DlgCallShotSync(true);
-  const DlgRect r = ViewRect(dialog);
-  c.render(r.w, r.h, c.ball, c.pocket);
+  Render(dialog, ViewRect(dialog));
   if (parked) DlgCallShotSync(false);
   c.drawing = false;
 }
@@ -45,7 +54,7 @@ void Forget() {
 
 void Click(DlgWindow* dialog, int32_t x, int32_t y) {
   DlgCallShotState& c = DlgCallShot;
-  if (c.interactive && !c.drawing && c.hitTest) {
+  if (c.interactive && !c.drawing) {
     c.drawing = true;
     const bool parked = DlgCallShotSync(true);
     const DlgRect r = ViewRect(dialog);
@@ -56,7 +65,7 @@ void Click(DlgWindow* dialog, int32_t x, int32_t y) {
       c.ball = -1;
       if (c.pocket != 2 && c.pocket != 3) c.pocket = -1;
     }
-    if ((c.ball >= 0 || c.pocket >= 0) && c.render) c.render(r.w, r.h, c.ball, c.pocket);
+    if (c.ball >= 0 || c.pocket >= 0) Render(dialog, r);
     if (parked) DlgCallShotSync(false);
     c.drawing = false;
     DlgEnable(dialog, IDOK, c.pocketOnly ? c.pocket >= 0 : c.ball >= 0 && c.pocket >= 0);

@@ -5,6 +5,7 @@
 
 #include "app/messages.h"
 #include "platform/dialog.h"
+#include "ui/dlg_call_shot_view.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,6 +13,12 @@
 
 inline constexpr int32_t kDlgCallShotView = 1300;
 inline constexpr uint32_t kDlgComputerCallMs = 4000;
+
+struct DlgCallShotSavedView {
+  uint32_t width = 0, height = 0;
+  double focal = 768.0;
+  int32_t projCentreX = 0, projCentreY = 0;
+};
 
 struct DlgCallShotState {
   std::atomic<int32_t> ball{-1}, pocket{-1};  // the choice: a ball 1..15, a pocket 0..5; -1 none
@@ -24,10 +31,12 @@ struct DlgCallShotState {
   // that comes before its dialog is not lost. Its deadline is the game loop's.
   std::atomic<uint32_t> callNumber{0}, closeNumber{0};
   uint32_t shownCall = 0;  // the call the open dialog shows
-  // The table view, while the game is parked: draws it (w by h pixels) with the choice marked, and finds what
-  // lies under a point of it (a ball 1..15, 16 + a pocket, -1 nothing). Frame composition fills them in.
-  std::function<void(int32_t w, int32_t h, int32_t ball, int32_t pocket)> render;
-  std::function<int32_t(int32_t x, int32_t y, int32_t w, int32_t h)> hitTest;
+  // The table view, while the game is parked: draws it (w by h pixels) with the choice marked into the
+  // picture, and finds what lies under a point of it (a ball 1..15, 16 + a pocket, -1 nothing).
+  std::function<void(int32_t w, int32_t h, int32_t ball, int32_t pocket, Frame& picture)> render =
+      DlgCallShotViewRender;
+  std::function<int32_t(int32_t x, int32_t y, int32_t w, int32_t h)> hitTest = DlgCallShotViewHitTest;
+  DlgCallShotSavedView savedView;  // the game's view while the table view is in
 };
 extern DlgCallShotState DlgCallShot;
 

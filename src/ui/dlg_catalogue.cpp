@@ -7,6 +7,7 @@
 #include "ui/dlg_logon.h"
 #include "ui/dlg_opponent.h"
 #include "ui/dlg_prefs.h"
+#include "ui/dlg_profile_editor.h"
 #include "ui/dlg_small.h"
 #include "ui/dlg_stats.h"
 
@@ -30,6 +31,7 @@ DlgProcedure DlgProcedureFor(uint16_t templateId) {
     case 131: return DlgSpotPocketBallsProc;
     case 160: return DlgVideoStatsProc;
     case 163: return DlgCDAudioProc;
+    case kDlgProfileEditor: return CODlgEditToolProc;
     default: return DlgAcknowledgeProc;
   }
 }

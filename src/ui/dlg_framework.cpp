@@ -1,5 +1,6 @@
 #include "ui/dlg_framework.h"
 
+#include "app/menu_predicates.h"
 #include "app/prefs.h"
 #include "app/shell.h"
 #include "display/fonts.h"
@@ -108,7 +109,7 @@ void DlgTabFree(DlgWindow* dialog) {
 
 void DlgUpdateMenuBar() {
   for (int32_t position : {0, 1, 2}) AppShell.host.enableMenuBarItem(position, true);
-  AppShell.host.enableMenuBarItem(3, false);
+  AppShell.host.enableMenuBarItem(3, AppCanPlayVideos() != 0);
   AppShell.host.drawMenuBar();
   AppShell.host.invalidateWindow();
 }

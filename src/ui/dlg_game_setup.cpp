@@ -16,10 +16,34 @@ GameSetupRecord GameSetup;
 
 namespace {
 
-constexpr int32_t kAnotherPlayer = 1012, kPracticeAlone = 1064, kNineBall = 1018;
-constexpr int32_t kPlayChoices[] = {1012, 1013, 1014, 1015, 1064, 1022};
-constexpr int32_t kGameChoices[] = {1018, 1016, 1019, 1027, 1025, 1026, 1029, 1017, 1023, 1024, 1032, 1028};
 constexpr int32_t kRaceEdit = 1020, kPointsEdit = 1021, kCustomNote = 1201;
+constexpr int32_t kAnotherPlayer = 1012, kPracticeAlone = 1064, kStraightPool = 1016;
+constexpr int32_t kPlayChoices[] = {1012, 1013, 1014, 1015, 1064, 1022};
+
+// Every game the referee knows is offered; the radio names the game type and, for 8-Ball, its rule set.
+struct GameChoice {
+  int32_t id;
+  RefGameType type;
+  RefEightBallRules rules;
+};
+constexpr GameChoice kGameChoices[] = {
+    {1018, kRefNineBall, kRefRulesBca},   {1016, kRefStraightPool, kRefRulesBca}, {1019, kRefRotation, kRefRulesBca},
+    {1027, kRefThreeBall, kRefRulesBca},  {1025, kRefSixBall, kRefRulesBca},      {1026, kRefTenBall, kRefRulesBca},
+    {1029, kRefEightBall, kRefRulesApa},  {1017, kRefEightBall, kRefRulesBca},    {1023, kRefEightBall, kRefRulesBar},
+    {1024, kRefEightBall, kRefRulesPub},  {1032, kRefBankPool, kRefRulesBca},     {1028, kRefOnePocket, kRefRulesBca},
+};
+
+bool IsGameChoice(int32_t id) {
+  for (const GameChoice& choice : kGameChoices)
+    if (choice.id == id) return true;
+  return false;
+}
+
+// The points target is straight pool's goal; every other game is played to a number of games.
+void ShowPointsEdit(DlgWindow* dialog, bool straightPool) {
+  DlgEnable(dialog, kPointsEdit, straightPool);
+  DlgSetReadOnly(dialog, kPointsEdit, !straightPool);
+}
 constexpr int32_t kPresets[] = {1103, 1104, 1105};  // by table choice 0..2
 // Speed, rail speed, pocket size, cushion cut.
 constexpr int32_t kSliders[] = {1108, 1111, 1109, 1110};
@@ -53,14 +77,15 @@ std::array<int32_t, 4> StoredSliders() {
 void Init(DlgWindow* dialog) {
   RefSaveMatchSettings();
   for (int32_t id : kPlayChoices) DlgEnable(dialog, id, id == kAnotherPlayer || id == kPracticeAlone);
-  for (int32_t id : kGameChoices) DlgEnable(dialog, id, id == kNineBall);
+  for (const GameChoice& choice : kGameChoices) DlgEnable(dialog, choice.id, true);
   DlgEnable(dialog, kRaceEdit, true);
   DlgSetReadOnly(dialog, kRaceEdit, false);
-  DlgEnable(dialog, kPointsEdit, false);
-  DlgSetReadOnly(dialog, kPointsEdit, true);
+  ShowPointsEdit(dialog, false);
   if (RefMatch.playMode == kRefTwoPlayers) DlgClickButton(dialog, kAnotherPlayer);
   else if (RefMatch.playMode == kRefPracticeAlone) DlgClickButton(dialog, kPracticeAlone);
-  if (RefMatch.gameType == kRefNineBall) DlgClickButton(dialog, kNineBall);
+  for (const GameChoice& choice : kGameChoices)
+    if (choice.type == RefMatch.gameType && (choice.type != kRefEightBall || choice.rules == RefMatch.eightBallRules))
+      DlgClickButton(dialog, choice.id);
   DlgSetText(dialog, kRaceEdit, Formatted(RefMatch.game.race, 2));
   DlgSetText(dialog, kPointsEdit, Formatted(RefMatch.game.pointsTarget, 3));
   for (size_t i = 0; i < 4; ++i) DlgTrackSetRange(dialog, kSliders[i], 0, kSliderMax[i]);
@@ -80,9 +105,16 @@ void Confirm(DlgWindow* dialog) {
     return;
   if (DlgIsChecked(dialog, kAnotherPlayer)) GameSetup.playMode = kRefTwoPlayers;
   else if (DlgIsChecked(dialog, kPracticeAlone)) GameSetup.playMode = kRefPracticeAlone;
-  if (DlgIsChecked(dialog, kNineBall)) GameSetup.gameType = kRefNineBall;
+  for (const GameChoice& choice : kGameChoices)
+    if (DlgIsChecked(dialog, choice.id)) {
+      GameSetup.gameType = choice.type;
+      GameSetup.eightBallRules = choice.rules;
+    }
   if (GameSetup.playMode == kRefSharkSkinsPlay) GameSetup.gameType = kRefSharkSkins;
   GameSetup.race = static_cast<uint32_t>(std::max<int16_t>(1, DlgParseNumber(DlgGetText(dialog, kRaceEdit, 7))));
+  if (GameSetup.gameType == kRefStraightPool)
+    GameSetup.pointsTarget =
+        static_cast<uint32_t>(std::max<int16_t>(1, DlgParseNumber(DlgGetText(dialog, kPointsEdit, 7))));
   for (uint32_t choice = 0; choice < 3; ++choice)
     if (DlgIsChecked(dialog, kPresets[choice])) Prefs.tableChoice = choice;
   Prefs.tableSpeed = static_cast<uint32_t>(DlgTrackGetPos(dialog, kSliders[0]));
@@ -122,13 +154,11 @@ intptr_t DlgGameSetupProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intp
   const int32_t id = DlgCommandId(w);
   const uint16_t code = DlgCommandCode(w);
   if (id == kAnotherPlayer || id == kPracticeAlone) {
-    DlgEnable(dialog, kNineBall, true);
     DlgEnable(dialog, IDOK, true);
     DlgEnable(dialog, kRaceEdit, true);
     DlgSetReadOnly(dialog, kRaceEdit, false);
-  } else if (id == kNineBall) {
-    DlgEnable(dialog, kPointsEdit, false);
-    DlgSetReadOnly(dialog, kPointsEdit, true);
+  } else if (IsGameChoice(id)) {
+    ShowPointsEdit(dialog, id == kStraightPool);
   } else if ((id == kRaceEdit || id == kPointsEdit) && code == EN_KILLFOCUS) {
     if (DlgParseNumber(DlgGetText(dialog, id, 7)) <= 0) DlgSetText(dialog, id, "1");
   } else if (id == kPresets[0] || id == kPresets[1] || id == kPresets[2]) {

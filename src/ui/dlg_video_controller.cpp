@@ -1,5 +1,6 @@
 #include "ui/dlg_video_controller.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/main_window.h"
@@ -38,6 +39,8 @@ void Close(DlgWindow* dialog, bool resume) {
 intptr_t DlgVideoControllerProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intptr_t) {
   if (message == WM_INITDIALOG) {
     DlgVideoController.caption = dialog->caption.substr(0, 255);
+    // At the foot of the window, clear of the movie in its middle.
+    DlgMove(dialog, {dialog->rect.x, std::max(0, DlgRuntime.mainHeight - dialog->rect.h), dialog->rect.w, dialog->rect.h});
     SetState(dialog, kPlayingText);
     EnableButtons(dialog, true);
     // Enabled by the driver once the movie has opened and is known to have a position.

@@ -64,7 +64,7 @@ TEST(GameFileHooks, DoNothingAndSaySo) {
   EXPECT_EQ(GameResumeHook(), 0u);
   EXPECT_EQ(GameTournamentResult(1), 0u);
   GameTournamentSetup();
-  AppMatchStandIn.tournamentActive = true;
+  RefMatch.tournamentActive = true;
   GameTournamentReset();
   EXPECT_FALSE(AppMatchNow().tournamentActive);
 }

@@ -1,6 +1,7 @@
 #include "app/menu_predicates.h"
 
 #include "app/match_link.h"
+#include "movie/movie_driver.h"
 #include "app/prefs.h"
 #include "physics/balls.h"
 #include "physics/motion.h"
@@ -63,8 +64,8 @@ TEST(MenuPredicates, AnswerByPlayModeShooterAndFlags) {
       {"remote player to shoot", 3, 1, Unchanged, "100000000000"},
       {"no referee", 0, 0, Unchanged, "100000000010"},
       {"practice, second shooter", 4, 1, Unchanged, "111110110100"},
-      {"trick shot tried", 1, 0, [] { AppMatchStandIn.tryShot = true; }, "000000000001"},
-      {"tournament", 1, 0, [] { AppMatchStandIn.tournamentActive = true; }, "111110100100"},
+      {"trick shot tried", 1, 0, [] { Movie.tryShot = true; }, "000000000001"},
+      {"tournament", 1, 0, [] { RefMatch.tournamentActive = true; }, "111110100100"},
       {"the shot moving outside remote play changes nothing", 2, 0, [] { PhysShotBusy = true; }, "111110110100"},
       {"a break next: no called safety", 1, 0, [] { RefMatch.game.flags = kRefFlagsBreakInKitchen; },
        "111110010100"},
@@ -101,7 +102,7 @@ TEST(MenuPredicates, AnswerByPlayModeShooterAndFlags) {
 
 TEST(MenuPredicates, CommandsThatDoNothingHereAreAlwaysGrey) {
   for (const Row& row : {Row{"two players", 1, 0, Unchanged, ""}, Row{"no referee", 0, 0, Unchanged, ""},
-                         Row{"trick shot", 1, 0, [] { AppMatchStandIn.tryShot = true; }, ""}}) {
+                         Row{"trick shot", 1, 0, [] { Movie.tryShot = true; }, ""}}) {
     Match(row.playMode, row.shooter);
     row.change();
     for (auto* predicate : {AppCanLoadGame, AppCanSaveGame, AppCanTournamentSetup, AppCanDemo, AppCanKibitzShot,

@@ -210,34 +210,67 @@ TEST_F(DialogViewTest, UserInformationFitsItsNineTabs) {
   EXPECT_EQ(DlgRunModal(185, DlgUserInfoProc, id), 1);
 }
 
-TEST_F(DialogViewTest, AClickOnTheTableViewIsHitTestedWhereItLands) {
+// The table view shows its picture pixel for pixel from its corner, and a click is hit-tested where it lands
+// on the picture; each click's new picture replaces the last.
+TEST_F(DialogViewTest, TheTableViewShowsItsPictureAndAClickIsHitTestedWhereItLands) {
   RefInitDefaults();
   std::vector<std::pair<int32_t, int32_t>> clicks;
   DlgCallShot.hitTest = [&](int32_t x, int32_t y, int32_t, int32_t) {
     clicks.emplace_back(x, y);
     return clicks.size() == 1 ? 7 : 16 + 5;
   };
-  DlgView.drawPicture = [](DlgWindow*, int32_t, float x, float y, float w, float h) {
-    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(0, 110, 40, 255));
+  // Green cloth, the column under x = 40 of each picture red and its row at y = 30 blue; brighter after
+  // each draw, so that a stale texture shows.
+  int draws = 0;
+  DlgCallShot.render = [&](int32_t w, int32_t h, int32_t, int32_t, ::Frame& f) {
+    f.width = static_cast<uint32_t>(w);
+    f.height = static_cast<uint32_t>(h);
+    f.bitsPerPixel = 8;
+    f.pixels.assign(f.width * f.height, 1);
+    for (uint32_t y = 0; y < f.height; ++y) f.pixels[y * f.width + 40] = 2;
+    for (uint32_t x = 0; x < f.width; ++x) f.pixels[30 * f.width + x] = 3;
+    ++draws;
+    f.palette[1] = 0x006000u + static_cast<uint32_t>(draws) * 0x1000u;
+    f.palette[2] = 0xFF0000;
+    f.palette[3] = 0x0000FF;
+  };
+  const auto at = [](int32_t x, int32_t y) {
+    DlgWindow* d = DlgTop();
+    const DlgRect& v = DlgItem(d, kDlgCallShotView)->rect;
+    return ImVec2(static_cast<float>(d->rect.x + v.x + x), static_cast<float>(d->rect.y + kDlgCaptionHeight + v.y + y));
+  };
+  const auto pixel = [this](ImVec2 p) {
+    return lastPicture[static_cast<size_t>(p.y) * kWidth + static_cast<size_t>(p.x)] & 0xFFFFFF;
   };
   steps.push_back(nullptr);
-  for (const ImVec2 at : {ImVec2(40, 30), ImVec2(200, 100)}) {
-    steps.push_back([at](ImGuiIO& io) {
-      DlgWindow* d = DlgTop();
-      const DlgRect& v = DlgItem(d, kDlgCallShotView)->rect;
-      io.MousePos = ImVec2(static_cast<float>(d->rect.x + v.x) + at.x,
-                           static_cast<float>(d->rect.y + kDlgCaptionHeight + v.y) + at.y);
+  Picture("call_shot_opened");
+  steps.push_back([&](ImGuiIO&) {
+    EXPECT_EQ(pixel(at(40, 100)), 0xFF0000u);
+    EXPECT_EQ(pixel(at(200, 30)), 0x0000FFu);
+    EXPECT_EQ(pixel(at(200, 100)), 0x007000u);
+    EXPECT_EQ(DlgView.pictures.size(), 1u);
+  });
+  for (const ImVec2 click : {ImVec2(40, 30), ImVec2(200, 100)}) {
+    steps.push_back([&, click](ImGuiIO& io) {
+      io.MousePos = at(static_cast<int32_t>(click.x), static_cast<int32_t>(click.y));
       io.MouseDown[0] = true;
     });
     steps.push_back([](ImGuiIO& io) { io.MouseDown[0] = false; });
     steps.push_back(nullptr);
   }
   Picture("call_shot");
+  steps.push_back([&](ImGuiIO&) {
+    EXPECT_EQ(pixel(at(200, 100)), 0x009000u) << "the last click's picture";
+    EXPECT_EQ(DlgView.pictures.size(), 1u) << "the earlier pictures' textures are freed";
+  });
   Click(IDOK);
+  DlgViewSetRenderer(renderer);
   EXPECT_EQ(DlgRunModal(202, DlgCallShotProc, 0), 1);
   EXPECT_EQ(clicks, (std::vector<std::pair<int32_t, int32_t>>{{40, 30}, {200, 100}}));
-  DlgView.drawPicture = nullptr;
-  DlgCallShot.hitTest = nullptr;
+  EXPECT_EQ(draws, 3);
+  DlgViewSetRenderer(nullptr);
+  DlgCallShot.render = DlgCallShotViewRender;
+  DlgCallShot.hitTest = DlgCallShotViewHitTest;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "dialog_fixture.h"
+#include "game_thread_stub.h"
 
 #include "app/game_loop.h"
 #include "app/messages.h"
@@ -6,67 +7,9 @@
 #include "referee/match_state.h"
 #include "ui/dlg_call_shot.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace {
-
-// A game thread that parks for GM_SYNC and keeps every other message it gets.
-class GameThreadStub {
- public:
-  GameThreadStub() : thread_([this] { Run(); }) {}
-  ~GameThreadStub() {
-    QueuePost(AppShell.gameQueue, {kStop, 0, 0});
-    thread_.join();
-  }
-  // The messages posted so far, once the thread has handled them all.
-  std::vector<QueueMessage> Taken() {
-    Flush();
-    std::lock_guard lock(mutex_);
-    return std::exchange(messages_, {});
-  }
-  int syncs() {
-    Flush();
-    std::lock_guard lock(mutex_);
-    return syncs_;
-  }
-
- private:
-  static constexpr uint32_t kStop = 0xFFFF, kFlush = 0xFFFE;
-  void Flush() {
-    std::unique_lock lock(mutex_);
-    const int wanted = flushes_ + 1;
-    QueuePost(AppShell.gameQueue, {kFlush, 0, 0});
-    flushed_.wait(lock, [&] { return flushes_ >= wanted; });
-  }
-  void Run() {
-    for (;;) {
-      QueueMessage m;
-      if (!QueueWaitMs(AppShell.gameQueue, &m, 10)) continue;
-      if (m.message == kStop) return;
-      if (m.message == kFlush) {
-        std::lock_guard lock(mutex_);
-        ++flushes_;
-        flushed_.notify_all();
-        continue;
-      }
-      if (m.message == GM_SYNC) {
-        AppSyncHoldGame();
-        std::lock_guard lock(mutex_);
-        ++syncs_;
-        continue;
-      }
-      std::lock_guard lock(mutex_);
-      messages_.push_back(m);
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable flushed_;
-  std::vector<QueueMessage> messages_;
-  int syncs_ = 0, flushes_ = 0;
-  std::thread thread_;
-};
 
 class CallShotTest : public DialogTest {
  protected:
@@ -80,7 +23,7 @@ class CallShotTest : public DialogTest {
     DlgCallShot.drawing = false;
     // The view: x picks what is hit, so a test clicks at x = the hit it wants.
     DlgCallShot.hitTest = [](int32_t x, int32_t, int32_t, int32_t) { return x; };
-    DlgCallShot.render = [this](int32_t w, int32_t h, int32_t ball, int32_t pocket) {
+    DlgCallShot.render = [this](int32_t w, int32_t h, int32_t ball, int32_t pocket, Frame&) {
       EXPECT_GT(w, 0);
       EXPECT_GT(h, 0);
       drawn.emplace_back(ball, pocket);
@@ -89,8 +32,8 @@ class CallShotTest : public DialogTest {
   }
   void TearDown() override {
     game.reset();
-    DlgCallShot.render = nullptr;
-    DlgCallShot.hitTest = nullptr;
+    DlgCallShot.render = DlgCallShotViewRender;
+    DlgCallShot.hitTest = DlgCallShotViewHitTest;
     DialogTest::TearDown();
   }
   // The call-shot results and calls the game thread received, once the dialog is closed.

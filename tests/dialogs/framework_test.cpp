@@ -1,8 +1,11 @@
 #include "dialog_fixture.h"
 
+#include "support/temp_dir.h"
 #include "ui/dlg_catalogue.h"
 #include "ui/dlg_logon.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -100,11 +103,20 @@ TEST_F(FrameworkTest, SwitchingTabsDestroysTheOldPageBeforeTheNewOneStarts) {
   EXPECT_EQ(PageLog, (std::vector<std::string>{"init Graphics", "destroy Graphics", "init Sound", "destroy Sound"}));
 }
 
-TEST_F(FrameworkTest, MenuBarUpdateEnablesThreeMenusAndGreysVideos) {
+TEST_F(FrameworkTest, MenuBarUpdateEnablesThreeMenusAndVideosWhereTheMoviesAre) {
   std::vector<std::pair<int32_t, bool>> changes;
   AppShell.host.enableMenuBarItem = [&](int32_t position, bool enable) { changes.emplace_back(position, enable); };
-  DlgUpdateMenuBar();
-  EXPECT_EQ(changes, (std::vector<std::pair<int32_t, bool>>{{0, true}, {1, true}, {2, true}, {3, false}}));
+  TempDir dir;
+  for (bool found : {false, true}) {
+    if (found) {
+      std::filesystem::create_directories(dir.path / "zd2d");
+      std::ofstream(dir.path / "zd2d" / "plbreaks.rvf") << "";
+    }
+    AppFindVideoCDIn({dir.path});
+    changes.clear();
+    DlgUpdateMenuBar();
+    EXPECT_EQ(changes, (std::vector<std::pair<int32_t, bool>>{{0, true}, {1, true}, {2, true}, {3, found}}));
+  }
 }
 
 TEST_F(FrameworkTest, RadioGroupsAndInputToDisabledControls) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kAnotherPlayer = 1012, kPracticeAlone = 1064, kNineBall = 1018, kRaceEdit = 1020;
+constexpr int32_t kAnotherPlayer = 1012, kPracticeAlone = 1064, kNineBall = 1018, kRaceEdit = 1020, kPointsEdit = 1021;
 constexpr int32_t kAmateur = 1103, kPro = 1104, kChamp = 1105, kSpeed = 1108, kNote = 1201;
 constexpr int32_t kSliders[] = {1108, 1111, 1109, 1110};
 
@@ -38,7 +38,8 @@ TEST_F(GameSetupTest, EachOfferedPlayModeStartsNineBallWithTheRaceTyped) {
     RefMatch.playMode = kRefNoReferee;
     DlgHostExpect(154, [radio = radio](DlgWindow* d) {
       EXPECT_FALSE(DlgIsEnabled(d, IDOK)) << "no play mode chosen yet";
-      for (int32_t off : {1013, 1014, 1015, 1022, 1016, 1019, 1029, 1028}) EXPECT_FALSE(DlgIsEnabled(d, off)) << off;
+      for (int32_t off : {1013, 1014, 1015, 1022}) EXPECT_FALSE(DlgIsEnabled(d, off)) << off;
+      for (int32_t game : {1018, 1016, 1019, 1029, 1028}) EXPECT_TRUE(DlgIsEnabled(d, game)) << game;
       EXPECT_FALSE(DlgIsEnabled(d, 1021));
       DlgInputClick(d, radio);
       DlgInputClick(d, kNineBall);
@@ -50,6 +51,48 @@ TEST_F(GameSetupTest, EachOfferedPlayModeStartsNineBallWithTheRaceTyped) {
     EXPECT_EQ(GameSetup.gameType, static_cast<uint32_t>(kRefNineBall));
     EXPECT_EQ(GameSetup.race, 7u);
   }
+}
+
+TEST_F(GameSetupTest, EachGameRadioStartsItsGameAndOnlyStraightPoolReadsItsPoints) {
+  struct Case {
+    int32_t radio;
+    RefGameType type;
+    RefEightBallRules rules;
+  };
+  const Case cases[] = {{1016, kRefStraightPool, kRefRulesBca}, {1019, kRefRotation, kRefRulesBca},
+                        {1027, kRefThreeBall, kRefRulesBca},    {1025, kRefSixBall, kRefRulesBca},
+                        {1026, kRefTenBall, kRefRulesBca},      {1029, kRefEightBall, kRefRulesApa},
+                        {1017, kRefEightBall, kRefRulesBca},    {1023, kRefEightBall, kRefRulesBar},
+                        {1024, kRefEightBall, kRefRulesPub},    {1032, kRefBankPool, kRefRulesBca},
+                        {1028, kRefOnePocket, kRefRulesBca},    {kNineBall, kRefNineBall, kRefRulesBca}};
+  for (const Case& c : cases) {
+    DlgHostInstall();
+    GameSetup = {};
+    DlgHostExpect(154, [&c](DlgWindow* d) {
+      DlgInputClick(d, kAnotherPlayer);
+      DlgInputClick(d, c.radio);
+      EXPECT_EQ(DlgIsEnabled(d, kPointsEdit), c.type == kRefStraightPool) << c.radio;
+      if (c.type == kRefStraightPool) DlgInputType(d, kPointsEdit, "125");
+      DlgInputClick(d, IDOK);
+    });
+    ASSERT_EQ(DlgRunModal(154, DlgGameSetupProc, 0), 1) << c.radio;
+    EXPECT_EQ(GameSetup.gameType, static_cast<uint32_t>(c.type)) << c.radio;
+    EXPECT_EQ(GameSetup.eightBallRules, static_cast<uint32_t>(c.rules)) << c.radio;
+    EXPECT_EQ(GameSetup.pointsTarget, c.type == kRefStraightPool ? 125u : 0u) << c.radio;
+  }
+}
+
+TEST_F(GameSetupTest, TheDialogOpensOnTheMatchsGameAndRules) {
+  RefMatch.playMode = kRefTwoPlayers;
+  RefMatch.gameType = kRefEightBall;
+  RefMatch.eightBallRules = kRefRulesPub;
+  DlgHostExpect(154, [](DlgWindow* d) {
+    EXPECT_TRUE(DlgIsChecked(d, 1024));
+    EXPECT_FALSE(DlgIsChecked(d, 1017));
+    EXPECT_FALSE(DlgIsChecked(d, kNineBall));
+    DlgInputClick(d, IDCANCEL);
+  });
+  EXPECT_EQ(DlgRunModal(154, DlgGameSetupProc, 0), 0);
 }
 
 TEST_F(GameSetupTest, ParsingTheGamesPerMatch) {

@@ -30,7 +30,7 @@
 #include "support/scripted_ui.h"
 #include "support/shell_world.h"
 
-#include "game_world.h"
+#include "real_game_thread.h"
 
 namespace {
 
@@ -46,49 +46,8 @@ size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 // The real game thread, started as the program starts it, on the headless platform with the built scene:
 // the rack is shot from scripted keys and mouse motion, the frames it draws reach the mailbox and change while
 // the balls run, and the thread ends through the exit screen and GM_QUIT.
-class GameThreadRackTest : public ::testing::Test {
+class GameThreadRackTest : public RealGameThreadTest {
  protected:
-  void SetUp() override {
-    ResetGameWorld();
-    FrameMailboxReset();
-    AppInstallDir = ZANDREL_DATA_DIR;  // the built scene files
-    ViewState.bitDepth = 8;
-    scripted = std::make_unique<ScriptedUI>();
-    ASSERT_TRUE(WindowHostOpen("test", 640, 480));  // the main thread's window, as the program opens it
-  }
-  void TearDown() override {
-    if (running) {  // a failed check left the thread going: end it before anything is reset
-      AppPostGameMessage(GM_QUIT, 0, 0);
-      ThreadWaitExitMs(thread, 10000);
-    }
-    WindowHostClose();
-    InputFeedReset();
-    GameStartReset();
-    GameLoopReset();
-    FrameMailboxReset();
-    ResetShellWorld();
-  }
-
-  // The game clock moves on by ms; the thread is then given time to run its passes while this side does the
-  // main thread's part: it answers the game thread's requests (boxes and dialogs through the scripted UI).
-  void Step(uint32_t ms = 16) {
-    FakeTimeAdvanceMs(ms);
-    QueueMessage m;
-    if (QueueWaitMs(AppShell.windowQueue, &m, 3)) {
-      do {
-        seen.push_back(m.message);
-        if (m.message == WM_USER_INIT_RESULT) initResult = m.l;
-        AppHandleWindowRequest(m);
-      } while (QueuePeek(AppShell.windowQueue, &m, true));
-    }
-  }
-  bool StepUntilSeen(uint32_t message, int steps) {
-    for (int i = 0; i < steps; ++i) {
-      if (std::find(seen.begin(), seen.end(), message) != seen.end()) return true;
-      Step();
-    }
-    return false;
-  }
   // As the main thread does: the newest frame out of the mailbox into the window's picture, if one came.
   bool TakeFrame(std::vector<uint32_t>* picture) {
     if (!WindowHostPump()) return false;
@@ -103,28 +62,11 @@ class GameThreadRackTest : public ::testing::Test {
     return true;
   }
   std::vector<uint32_t> last;
-  std::vector<uint32_t> seen;  // the window messages the game thread posted
-
-  std::unique_ptr<ScriptedUI> scripted;
-  PlatformThread thread;
-  bool running = false;
-  int result = 0;
-  intptr_t initResult = 0;
   uint32_t width = 0, height = 0;
 };
 
 TEST_F(GameThreadRackTest, AScriptedShotIsDrawnIntoFramesAndTheThreadQuitsCleanly) {
-  ThreadStart(thread, [this] { result = GameThread(); });
-  running = true;
-  ASSERT_TRUE(StepUntilSeen(GM_THREAD_STARTED, 1000));
-  // As the main window does: the display first, then the game.
-  ASSERT_EQ(AppPostGameMessage(GM_INIT_DISPLAY, 0, 0), 1);
-  ASSERT_TRUE(StepUntilSeen(WM_USER_INIT_RESULT, 1000));
-  ASSERT_EQ(initResult, 1);
-  ASSERT_EQ(AppPostGameMessage(GM_INIT, 0, 0), 1);
-  ASSERT_TRUE(StepUntilSeen(WM_USER_LOGON, 5000));
-  ASSERT_EQ(AppPostGameMessage(GM_LOGGED_ON, 0, 0), 1);
-  AppActive = 1;  // the window is active: frames are drawn
+  StartGame();
 
   // The rack is set and the camera flies to the cue ball; the last frame of that is the aim view.
   std::vector<uint32_t> aim, frame;
@@ -167,13 +109,8 @@ TEST_F(GameThreadRackTest, AScriptedShotIsDrawnIntoFramesAndTheThreadQuitsCleanl
   EXPECT_EQ(width, 640u);
   EXPECT_EQ(height, 480u);
 
-  // Out through the exit screen, which ends by itself on the headless clock, then the thread's own end.
   for (int i = 0; i < 50; ++i) Step();
-  ASSERT_EQ(AppPostGameMessage(GM_EXIT, 0, 0), 1);
-  EXPECT_TRUE(StepUntilSeen(WM_USER_TERM, 5000));
-  ASSERT_EQ(AppPostGameMessage(GM_QUIT, 0, 0), 1);
-  ASSERT_TRUE(ThreadWaitExitMs(thread, 10000));
-  running = false;
+  EndGame();
   EXPECT_EQ(result, 1);
   // Joined: the game's state may be read here.
   EXPECT_EQ(RefShot.outcome.firstBall, 1);  // the break was played and judged: the cue ball met the 1 first

@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "app/display_modes.h"
 #include "app/game_start.h"
+#include "app/help.h"
 #include "app/main_window.h"
 #include "app/menu_predicates.h"
 #include "app/messages.h"
 #include "physics/clock.h"
+#include "platform/headless/dialog_host.h"
 #include "platform/ui_frame.h"
+#include "platform/ui_help.h"
 #include "platform/window_messages.h"
 #include "support/scripted_ui.h"
 #include "support/shell_world.h"
+#include "support/temp_dir.h"
+#include "ui/dlg_file_browser.h"
 #include "ui/player_db.h"
 
 namespace {
@@ -37,6 +44,8 @@ class MainWindowTest : public ::testing::Test {
   void TearDown() override {
     ResetShellWorld();
     MenuReset();
+    AppInstallDir.clear();
+    UiHelp = UiHelpState{};
   }
 
   // The game messages posted so far, taken off the game queue; path copies are freed.
@@ -44,7 +53,11 @@ class MainWindowTest : public ::testing::Test {
     std::vector<Posted> out;
     QueueMessage m;
     while (QueuePeek(AppShell.gameQueue, &m, true)) {
-      if (m.message == GM_LOAD_FILE || m.message == GM_LOAD_SCENE) delete reinterpret_cast<std::filesystem::path*>(m.l);
+      if (m.message == GM_LOAD_FILE || m.message == GM_LOAD_SCENE) {
+        auto* path = reinterpret_cast<std::filesystem::path*>(m.l);
+        paths.push_back(*path);
+        delete path;
+      }
       out.push_back({m.message, m.w});
     }
     return out;
@@ -59,6 +72,7 @@ class MainWindowTest : public ::testing::Test {
 
   std::unique_ptr<ScriptedUI> scripted;
   ScriptedUI& ui() { return *scripted; }
+  std::vector<std::filesystem::path> paths;  // of the path messages GameMessages took
 };
 
 struct CommandCase {
@@ -240,6 +254,122 @@ TEST_F(MainWindowTest, MenuItemsShowTheirKeys) {
   }
   EXPECT_EQ(shown, 17);
   EXPECT_EQ(MenuText(IDM_QUIT_MATCH).substr(0, 12), "&Quit Match\t");
+}
+
+// File, Load Game, Save Game and Load Scene through the real file browser: each one's filters and folder, and
+// the chosen file handed to the game thread.
+TEST_F(MainWindowTest, FileCommandsBrowseAndHandTheChosenFileOn) {
+  constexpr int32_t kEntries = 9011, kName = 9012, kFilters = 9013;
+  TempDir dir;
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const std::string savedData = oldData ? oldData : "";
+  ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+  const std::filesystem::path data = dir.path / "zandrel2";
+  AppInstallDir = dir.path / "install";
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(AppInstallDir);
+  for (const auto& file : {data / "a.zdg", data / "b.zdp", AppInstallDir / "backroom_8.scn", AppInstallDir / "backroom_16.scn"})
+    std::ofstream(file) << "x";
+  const std::string scenes[] = {"8-bit Scene Files (*_8.scn)", "16-bit Scene Files (*_16.scn)",
+                                "Direct3D Scene Files (*_d3d.scn)"};
+  const struct {
+    const char* name;
+    uint32_t command;
+    RefPlayMode playMode;
+    bool tournament;
+    const char* typed;  // nullptr: Cancel
+    std::vector<std::string> filters, entries;
+    std::vector<Posted> posted;
+    std::vector<std::filesystem::path> paths;
+    uint32_t resume;
+  } cases[] = {
+      {"load game", IDM_LOAD_GAME, kRefPracticeAlone, false, "a.zdg",
+       {"Game, Trick Shot, Tournament Files (*.zdg; *.zdp; *.zdt)", "Game Files (*.zdg)", "Trick Shot Files (*.zdp)",
+        "Tournament Files (*.zdt)"},
+       {"../", "a.zdg", "b.zdp"}, {{GM_LOAD_FILE, 0}}, {data / "a.zdg"}, 1},
+      {"load game cancelled", IDM_LOAD_GAME, kRefPracticeAlone, false, nullptr,
+       {"Game, Trick Shot, Tournament Files (*.zdg; *.zdp; *.zdt)", "Game Files (*.zdg)", "Trick Shot Files (*.zdp)",
+        "Tournament Files (*.zdt)"},
+       {"../", "a.zdg", "b.zdp"}, {}, {}, 1},
+      {"save a game", IDM_SAVE_GAME, kRefTwoPlayers, false, "new.zdg", {"Game Files (*.zdg)"}, {"../", "a.zdg"}, {}, {}, 1},
+      {"save a position", IDM_SAVE_GAME, kRefNoReferee, false, "new.zdp", {"Trick Shot Files (*.zdp)"}, {"../", "b.zdp"},
+       {}, {}, 1},
+      {"save a tournament", IDM_SAVE_GAME, kRefTwoPlayers, true, "new.zdt", {"Tournament Files (*.zdt)"}, {"../"}, {}, {}, 1},
+      {"load scene", IDM_LOAD_SCENE, kRefPracticeAlone, false, "backroom_16.scn", {scenes[0], scenes[1], scenes[2]},
+       {"../", "backroom_8.scn"}, {{GM_LOAD_SCENE, 0}}, {AppInstallDir / "backroom_16.scn"}, 1},
+      {"load scene cancelled", IDM_LOAD_SCENE, kRefPracticeAlone, false, nullptr, {scenes[0], scenes[1], scenes[2]},
+       {"../", "backroom_8.scn"}, {}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RefMatch.playMode = c.playMode;
+    RefMatch.tournamentActive = c.tournament;
+    DlgHostInstall();
+    std::vector<std::string> filters, entries;
+    DlgHostExpect(kDlgFileBrowser, [&](DlgWindow* d) {
+      filters = DlgItem(d, kFilters)->items;
+      entries = DlgItem(d, kEntries)->items;
+      if (!c.typed) return DlgInputClick(d, IDCANCEL);
+      DlgInputType(d, kName, c.typed);
+      DlgInputEnter(d);
+    });
+    AppResumePending = 0;
+    paths.clear();
+    AppWndProc(WM_COMMAND, c.command, 0);
+    EXPECT_EQ(DlgHost.shown, std::vector<uint16_t>{kDlgFileBrowser});
+    EXPECT_EQ(filters, c.filters);
+    EXPECT_EQ(entries, c.entries);
+    EXPECT_EQ(GameMessages(), c.posted);
+    EXPECT_EQ(paths, c.paths);
+    EXPECT_EQ(AppResumePending.load(), c.resume);
+  }
+  if (oldData) ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
+}
+
+// Help Topics: a missing file asks Retry/Cancel until it is there or cancelled; a found one opens the help at the
+// start topic with the game kept paused, and closing the help resumes it.
+TEST_F(MainWindowTest, HelpTopicsOpensTheHelpAndItsCloseResumes) {
+  TempDir dir;
+  AppInstallDir = dir.path;
+  const std::filesystem::path file = dir.path / kHelpFileName;
+  ui().results[363] = 0;  // Cancel
+  AppWndProc(WM_COMMAND, IDM_HELP_TOPICS, 0);
+  EXPECT_EQ(ui().dialogs.size(), 1u);
+  EXPECT_FALSE(UiHelp.open);
+  EXPECT_EQ(AppResumePending.load(), 1u);
+
+  ui().results[363] = 1;  // Retry, after the file has come
+  ui().during = [&] { std::ofstream(file) << "Zandrel 2 Help\n@ Menus\nThe menus.\n@ Quick Reference\nKeys.\n"; };
+  AppResumePending = 1;
+  AppWndProc(WM_COMMAND, IDM_HELP_TOPICS, 0);
+  EXPECT_EQ(ui().dialogs.size(), 2u);
+  ASSERT_TRUE(UiHelp.open);
+  EXPECT_EQ(UiHelp.topics[UiHelp.shown].title, "Quick Reference");
+  EXPECT_EQ(AppResumePending.load(), 0u);
+
+  static std::vector<std::pair<uint32_t, uintptr_t>> sent;
+  sent.clear();
+  UiFrame.sink = [](uint32_t m, uintptr_t w, intptr_t) { sent.emplace_back(m, w); };
+  UiHelpClose();
+  EXPECT_FALSE(UiHelp.open);
+  ASSERT_EQ(sent.size(), 1u);
+  AppWndProc(sent[0].first, sent[0].second, 0);
+  EXPECT_EQ(AppResumePending.load(), 1u);
+  UiFrame.sink = nullptr;
+}
+
+TEST_F(MainWindowTest, ADamagedHelpFileIsReportedInTheHelpWindow) {
+  TempDir dir;
+  AppInstallDir = dir.path;
+  std::ofstream(dir.path / kHelpFileName) << "not help\n";
+  AppWndProc(WM_COMMAND, IDM_HELP_TOPICS, 0);
+  EXPECT_TRUE(ui().dialogs.empty());
+  ASSERT_TRUE(UiHelp.open);
+  ASSERT_EQ(UiHelp.topics.size(), 1u);
+  EXPECT_EQ(UiHelp.topics[0].title, "Help File Failure");
+  EXPECT_NE(UiHelp.topics[0].text.find("line 1: not a Zandrel 2 help file"), std::string::npos);
+  UiHelpClose();
 }
 
 TEST(DisplayModeMenu, ListsFourByThreeModesFromSixForty) {

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "../display/display_fixture.h"
+#include "app/match_link.h"
+#include "app/menu_predicates.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "display/palette.h"
@@ -42,7 +44,7 @@ class MovieDriverTest : public testing::Test {
     fs::create_directories(root / "zd2d");
     AppShell.videoCDRoot = root;
     AppInstallDir = root;
-    Movie = MovieDriverState{};
+    MovieReset();
     RvfClock = RvfClockState{};
     AppShell.host.dialogBox = [this](uint16_t id, DlgProcedure, intptr_t) {
       asked.push_back(id);
@@ -223,6 +225,12 @@ TEST_F(MovieDriverTest, TryShotHandsThePositionToTheGameAndLeavesTheMode) {
   }
   EXPECT_TRUE(loaded);
   EXPECT_TRUE(Posted(AppShell.windowQueue, WM_KEYDOWN, VK_ESCAPE));
+  // While the trick is tried the match commands wait and "Return To Game" is offered; it ends the mode.
+  EXPECT_TRUE(AppMatchNow().tryShot);
+  EXPECT_EQ(AppCanNewGame(), 0u);
+  EXPECT_EQ(AppCanReturnToGame(), 1u);
+  EXPECT_EQ(MovieStart(kMovieReturnToGame), 0u);
+  EXPECT_FALSE(AppMatchNow().tryShot);
 }
 
 TEST(MoviePalette, SixBitComponentsBecomeEightBit) {

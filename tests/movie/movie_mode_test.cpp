@@ -15,7 +15,7 @@ TEST_F(DialogTest, AGeneratedTechniqueMoviePlaysWithSoundAndTheControllerSteersI
   AppInstallDir = ZANDREL_DATA_DIR;
   AppFindVideoCDIn({"/nonexistent", AppInstallDir / "video"});
   ASSERT_EQ(AudioCreate(&Sound.device), kAudioOk);
-  Movie = MovieDriverState{};
+  MovieReset();
   RvfClock = RvfClockState{};
   // The controller's buttons reach the driver as the game thread's messages would.
   const auto deliver = [&] {

@@ -159,3 +159,29 @@ TEST_F(PocketWindowsTest, NarrowingByCase) {
   }
 }
 }  // namespace
+
+namespace {
+// Each pocket's two aim points lie on the nose lines one ball radius inside the mouth's jaw points, and follow the
+// pocket terms when the table is rebuilt.
+TEST_F(PocketWindowsTest, PocketTargetsSitOneRadiusInsideTheJaws) {
+  const auto& t = COPocketTargets;
+  EXPECT_NEAR(t[0][0][0], -20.07421875, 1e-12);
+  EXPECT_EQ(t[0][0][1], -44.4375);
+  EXPECT_EQ(t[0][1][0], -22.21875);
+  EXPECT_NEAR(t[0][1][1], -42.29296875, 1e-12);
+  EXPECT_NEAR(t[4][0][1], 1.444444444, 1e-12);
+  EXPECT_NEAR(t[4][1][1], -1.444444444, 1e-12);
+  // The other corners and the far side are mirror images.
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(t[1][1 - k], (COVec{-t[0][k][0], t[0][k][1]}));
+    EXPECT_EQ(t[2][k], (COVec{t[0][k][0], -t[0][k][1]}));
+    EXPECT_EQ(t[3][1 - k], (COVec{-t[0][k][0], -t[0][k][1]}));
+    EXPECT_EQ(t[5][1 - k], (COVec{-t[4][k][0], t[4][k][1]}));
+  }
+  TableGeometry.terms.cornerCut = 2.5;
+  TableGeometry.terms.sideCut = 2.0;
+  TableGeometryBuild();
+  EXPECT_EQ(t[0][0], (COVec{2.5 - 22.21875 - 1.0, -44.4375}));
+  EXPECT_EQ(t[5][1], (COVec{22.21875, 1.0}));
+}
+}  // namespace

@@ -61,7 +61,10 @@ class ShotSearchTest : public ::testing::Test {
   }
 };
 
+uint32_t NoIdeasAndNoPassChange(int32_t&) { return 0; }
+
 TEST_F(ShotSearchTest, WithoutIdeasTheSearchStartsTheSamePassForever) {
+  COGenerators[kRefNineBall] = NoIdeasAndNoPassChange;
   uint32_t state = kCOSearchInit;
   EXPECT_EQ(Run(state, 50), -1);
   EXPECT_EQ(state, kCOSearchSearching);

@@ -4,6 +4,7 @@
 
 #include "app/game_loop.h"
 #include "app/shell.h"
+#include "display/hud.h"
 #include "opponent/candidates.h"
 #include "opponent/roster.h"
 #include "opponent/rule_hooks.h"
@@ -129,6 +130,87 @@ TEST_F(TurnTest, StepsUntilTheSearchIsDoneFinishTheTurn) {
   for (steps = 0; !result && steps < 10; ++steps) result = COThink(kCOThinkStep);
   COGenerators[RefMatch.gameType] = COGeneratePass;
   EXPECT_EQ(result, 3);
+}
+
+// A whole turn on a 9-Ball table with one clear pot: thought out step by step to a kept shot that pots the 1,
+// with the table, the keyframes in use, the scheduler, the aim and the save stack as they were.
+TEST_F(TurnTest, AComputerTurnKeepsAShotThatPots) {
+  RefMatch.gameType = kRefNineBall;
+  for (TableBall& b : TableBalls) b.state = kBallOffTable;
+  const auto put = [](int b, double x, double z) {
+    TableBalls[b].pos = Vec3{x, 0.0, z};
+    TableBalls[b].state = kBallStopped;
+  };
+  put(0, 6.0, 10.0);
+  put(1, 14.0, 30.0);  // on the way from the cue ball to the +x +z corner, a little cut
+  put(9, -12.0, -20.0);
+  RefMatch.game.aim.cue.shotSpeed = 77.0;
+  const PhysicsSnapshot before;
+  const PlayAimBlock aim = RefMatch.game.aim;
+
+  ASSERT_EQ(COThink(kCOThinkBegin), 0);
+  int result = 0, steps = 0;
+  while (!result && steps < 2000) {
+    result = COThink(kCOThinkStep);
+    ++steps;
+    EXPECT_TRUE(SameBytes(RefMatch.game.aim, aim)) << "step " << steps;  // each step's trials leave the cue
+  }
+  ASSERT_EQ(result, 1);
+  const COShotCandidate kept = COSearch.kept;
+  EXPECT_EQ(kept.objectBall, 1);
+  EXPECT_EQ(kept.pocket, 3);
+  EXPECT_GT(COSearch.bestScore, 1.0);  // a pot
+  before.ExpectUnchanged();
+  EXPECT_TRUE(SameBytes(RefMatch.game.aim, aim));
+  EXPECT_TRUE(COStack.records.empty());
+  EXPECT_EQ(COThinking.thinking, 0u);
+
+  // The kept stroke (without spreads, the error changes nothing) pots the 1 in that pocket.
+  COCopyBallPositions();
+  COSearch.current = kept;
+  COSimulateCandidate();
+  EXPECT_TRUE(COTrialOutcome.plannedBallMade);
+  EXPECT_EQ(COTrialOutcome.pocketOf[1], 3);
+  EXPECT_FALSE(COTrialOutcome.pocketedMask & 1u);
+}
+
+uint32_t OnlyAPoorIdea(int32_t& pass) {
+  if (pass == kCOPushOutPass) return COGeneratePass(pass);
+  return OneIdeaAndNoFurtherPass(pass);
+}
+
+// 9-Ball after the break with nothing better than a token score: the computer declares a push out and plays the
+// best of its push-out rolls instead, with the table as it was.
+TEST_F(TurnTest, NothingGoodAfterTheBreakIsPushedOut) {
+  RefMatch.gameType = kRefNineBall;
+  RefMatch.game.flags = kRefFlagPushOutAllowed;
+  Hud.dirtyTop = 0;
+  const PhysicsSnapshot before;
+  COGenerators[kRefNineBall] = OnlyAPoorIdea;
+  COThink(kCOThinkBegin);
+  int result = 0;
+  for (int steps = 0; !result && steps < 20; ++steps) result = COThink(kCOThinkStep);
+  COGenerators[kRefNineBall] = COGeneratePass;
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(RefMatch.game.flags & kRefFlagPushOut);
+  EXPECT_EQ(COSearch.kept.kind, 13);
+  EXPECT_EQ(COSearch.kept.extra, kCOIdeaSafety);
+  EXPECT_GE(COSearch.bestScore, 0.02);  // a roll that scratches nothing
+  EXPECT_EQ(Hud.dirtyTop, 1);
+  before.ExpectUnchanged();
+  EXPECT_TRUE(COStack.records.empty());
+}
+
+// One Pocket has no ideas to offer: its turn still ends, with no shot found, rather than searching forever.
+TEST_F(TurnTest, AGameWithoutIdeasStillEndsItsTurn) {
+  RefMatch.gameType = kRefOnePocket;
+  COThink(kCOThinkBegin);
+  int result = 0, steps = 0;
+  for (; !result && steps < 10; ++steps) result = COThink(kCOThinkStep);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(steps, 3);  // init, the empty pass, the finish
+  EXPECT_EQ(COSearch.kept.kind, kCONoKind);
+  EXPECT_EQ(COThinking.thinking, 0u);
 }
 
 TEST_F(TurnTest, AFinishWithoutATurnAndABeginWithoutAProfileChangeNothing) {

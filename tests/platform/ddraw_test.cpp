@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "physics/trace.h"
 #include "platform/frame_mailbox.h"
+#include "platform/headless/fake_time.h"
 
 namespace {
 // A windowed display object on the default 1024x768 16-bit desktop, and helpers to make and read surfaces.
@@ -127,6 +130,28 @@ TEST_F(SurfaceTest, ClipperLimitsFillsAndCopiesToItsRectangles) {
   EXPECT_EQ(DxBlt(dest, &beyond, nullptr, nullptr, DDBLT_COLORFILL, &fx), DDERR_INVALIDRECT);  // detached
 }
 
+// A present's case: the same size both sides, from inside the source to elsewhere in the destination, cut by
+// a clip list that starts inside the destination rectangle.
+TEST_F(SurfaceTest, AnUnscaledCopyKeepsEachPixelsOffsetWhenClipped) {
+  DxSurface* source = Make(5, 3);
+  Put(source, {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}});
+  DxSurface* dest = Make(6, 3);
+  DxClipper* clipper = nullptr;
+  ASSERT_EQ(DxCreateClipper(dd, &clipper), DD_OK);
+  ASSERT_EQ(DxClipperSetClipList(clipper, {{3, 0, 9, 1}, {0, 1, 9, 3}}), DD_OK);
+  ASSERT_EQ(DxSetClipper(dest, clipper), DD_OK);
+  const DDRect from{1, 1, 4, 3}, to{2, 0, 5, 2};
+  ASSERT_EQ(DxBlt(dest, &to, source, &from, DDBLT_WAIT, nullptr), DD_OK);
+  const std::vector<std::vector<uint16_t>> copied = {{0, 0, 0, 8, 9, 0}, {0, 0, 12, 13, 14, 0}, {0, 0, 0, 0, 0, 0}};
+  EXPECT_EQ(Get(dest), copied);
+  // Keyed, the key's pixels are left as they were.
+  DxSetColorKey(source, 13);
+  const DDRect row{0, 2, 3, 3}, to2{0, 2, 3, 3};
+  ASSERT_EQ(DxBlt(dest, &to2, source, &row, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+  EXPECT_EQ(Get(dest)[2], (std::vector<uint16_t>{11, 12, 0, 0, 0, 0}));
+  DxRelease(clipper);
+}
+
 TEST_F(SurfaceTest, ACopyWithinOneSurfaceReadsTheOriginal) {
   DxSurface* s = Make(4, 1);
   Put(s, {{1, 2, 3, 4}});
@@ -204,5 +229,37 @@ TEST_F(SurfaceTest, WhatTheWindowShowsIsTheClientAreaOfTheDesktop) {
   // Drawing on an off-screen surface shows nothing.
   ASSERT_EQ(DxBlt(Make(2, 2), nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
   EXPECT_EQ(FrameMailboxTake(), nullptr);
+}
+// The frame-rate trace: frames handed 10 ms apart are counted from the first one; a pause past the gap starts over,
+// so time without frames never lowers the rate.
+TEST_F(SurfaceTest, TheTraceCountsFramesHandedAndShownOnceASecond) {
+  std::vector<std::string> lines;
+  DebugTraceSetSink([&](int, const std::string& text) {
+    if (text.rfind("display:", 0) == 0) lines.push_back(text);
+  });
+  DxWindowSetClientRect(kDxMainWindow, {0, 0, 2, 2});
+  DDSurfaceDesc desc;
+  desc.flags = DDSD_CAPS;
+  desc.caps = DDSCAPS_PRIMARYSURFACE;
+  DxSurface* primary = nullptr;
+  FakeTimeSetMs(5000);
+  ASSERT_EQ(DxCreateSurface(dd, desc, &primary), DD_OK);  // the first frame starts the count
+  made.push_back(primary);
+  FakeTimeAdvanceMs(kDxFrameCountGapMs + 1);
+  DDBltFx fx;
+  const auto hand = [&](int frames, bool take) {
+    for (int i = 0; i < frames; ++i) {
+      FakeTimeAdvanceMs(10);
+      ASSERT_EQ(DxBlt(primary, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+      if (take && i % 2 == 0) FrameMailboxTake();
+    }
+  };
+  hand(1, false);  // after the pause: a new count
+  hand(99, true);
+  EXPECT_TRUE(lines.empty());
+  hand(1, true);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "display: 100 frames handed to the window and 50 shown in 1000 ms");
+  DebugTraceSetSink(nullptr);
 }
 }  // namespace

@@ -31,6 +31,25 @@ TEST(FrameMailbox, TheNewestFrameWins) {
   EXPECT_EQ(frame->pixels[0], 4);
 }
 
+// The main thread is woken by the first frame after each take only: frames piling up untaken wake nobody.
+std::atomic<int> Wakes{0};
+TEST(FrameMailbox, AFrameInAnEmptyMailboxWakesTheMainThread) {
+  FrameMailboxReset();
+  Wakes = 0;
+  FrameMailboxSetWake([] { ++Wakes; });
+  Publish(1, 4);
+  Publish(2, 4);
+  EXPECT_EQ(Wakes, 1);
+  ASSERT_NE(FrameMailboxTake(), nullptr);
+  EXPECT_EQ(FrameMailbox.taken, 1u);
+  Publish(3, 4);
+  EXPECT_EQ(Wakes, 2);
+  FrameMailboxSetWake(nullptr);
+  FrameMailboxTake();
+  Publish(4, 4);
+  EXPECT_EQ(Wakes, 2);
+}
+
 // A drawing thread publishing as fast as it can never waits, and the reader only ever sees whole frames,
 // each newer than the last.
 TEST(FrameMailbox, FramesCrossThreadsWhole) {

@@ -258,9 +258,9 @@ TEST_F(MatchCommandsTest, TheDemonstrationNeedsTwoComputerPlayers) {
   }
   Fresh();
   CORoster.count = 3;
-  AppMatchStandIn.tournamentActive = true;
+  RefMatch.tournamentActive = true;
   EXPECT_TRUE(RefStartAttractDemo());
-  EXPECT_FALSE(AppMatchStandIn.tournamentActive);
+  EXPECT_FALSE(RefMatch.tournamentActive);
   EXPECT_EQ(RefMatch.gameType, kRefNineBall);
   EXPECT_EQ(RefMatch.playMode, kRefVsComputer);
   EXPECT_EQ(RefMatch.game.race, 1);

@@ -336,7 +336,7 @@ TEST_F(Frames, TheTableFromThePlayCameraShowsTheBallsAndTheCue) {
     const GoldenFrame bare = frame(false);
     const GoldenFrame racked = frame(true);
     racked.Write("racked_" + std::to_string(depth));
-    EXPECT_EQ(racked.Checksum(), depth == 8 ? 14630533084711165875ull : 1837716363800145749ull);
+    EXPECT_EQ(racked.Checksum(), depth == 8 ? 7311334337677517365ull : 2317653329208963268ull);
     EXPECT_EQ(RenderObjects.balls.size(), 16u);
     // The one ball's body beside its white circle, in the full shade of its ramp.
     const ViewPixel one = project(TableBalls[1].pos);
@@ -361,10 +361,23 @@ TEST_F(Frames, TheTableFromThePlayCameraShowsTheBallsAndTheCue) {
     cue.aimDir = {0.3, 0, -0.95};
     const GoldenFrame mid = frame(true);
     mid.Write("mid_shot_" + std::to_string(depth));
-    EXPECT_EQ(mid.Checksum(), depth == 8 ? 12297736863211883531ull : 17614498380566548764ull);
+    EXPECT_EQ(mid.Checksum(), depth == 8 ? 16702411744222004742ull : 2614036795914402492ull);
     Paint(BackBuffer, 0);
     SceneRenderFrame();
     EXPECT_EQ(Picture().bytes, mid.bytes) << depth;
+
+    // Balls at rest have their marks replayed from their own lists; a ball that changed is drawn anew.
+    for (TableBall& ball : TableBalls) ball.changed = 0;
+    const GoldenFrame still = frame(true);
+    Paint(BackBuffer, 0);
+    SceneRenderFrame();
+    EXPECT_EQ(Picture().bytes, still.bytes) << depth;
+    EXPECT_NE(DrawListDecorationList(9)[0], kDrawListEnd);
+    TableBalls[9].orient = {std::cos(1.2), std::sin(1.2), 0, 0};
+    TableBalls[9].changed = 1;
+    Paint(BackBuffer, 0);
+    SceneRenderFrame();
+    EXPECT_NE(Picture().bytes, still.bytes) << depth;
   }
   PlayControl.cueVisible = 0;
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -139,6 +140,10 @@ struct RefPainter {
   RefImage& img;
   const RefCamera& cam;
   bool depthTest;
+  // When set: what is painted in place of the rails-and-balls node's cushions, and before and after the table
+  // root (the renderer's moving parts).
+  std::function<void()> railsAndBalls = nullptr;
+  std::function<void()> beforeTableRoot = nullptr, afterTableRoot = nullptr;
 
   std::array<uint8_t, 3> Colour(const SceneObject& o, int f) const { return o.companions[f].material->rgb; }
 
@@ -164,6 +169,16 @@ struct RefPainter {
   void Walk(const SceneRef& ref) {
     if (ref.object) return Object(*ref.object);
     const SceneNode& node = *ref.node;
+    if (node.kind == kSceneNodeRailsAndBalls && railsAndBalls) return railsAndBalls();
+    if (node.kind == kSceneNodeTableRoot && beforeTableRoot) {
+      beforeTableRoot();
+      WalkPlane(node);
+      if (afterTableRoot) afterTableRoot();
+      return;
+    }
+    WalkPlane(node);
+  }
+  void WalkPlane(const SceneNode& node) {
     if (node.kind == kSceneNodeTable) {
       if (cam.position.y >= 1.0) return;
       std::vector<const SceneObject*> objects;

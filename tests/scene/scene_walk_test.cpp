@@ -8,6 +8,7 @@
 #include "render/clipper.h"
 #include "render/scene_options.h"
 #include "render/scene_post_load.h"
+#include "render/silhouette.h"
 #include "render/view.h"
 #include "renderer/golden.h"
 #include "renderer/recording_renderer.h"
@@ -55,9 +56,19 @@ class SceneWalkTest : public testing::Test {
     ViewState.right = cam.right;
     ViewState.up = cam.down;
     ViewState.view = cam.view;
-    SceneDrawTree();
+    if (plainLeaves_) {  // the walk without the table silhouette
+      SceneComputePlaneValues();
+      SceneUpdateRailDistances();
+      SceneWalk.silhouetteLeaf = false;
+      SceneNearPush(SceneChooseNear());
+      SceneWalkRef(SceneRef{SceneFile.nodes, nullptr});
+      SceneNearPop();
+    } else {
+      SceneDrawTree();
+    }
     return frame;
   }
+  bool plainLeaves_ = false;
   SceneOptionsState savedOptions_;
   ViewStateRecord savedView_;
   PixelFormatRecord savedFormat_;
@@ -150,10 +161,10 @@ struct View {
 
 TEST_F(SceneWalkTest, RoomAndTableFromFixedCameras) {
   const View views[] = {
-      {"play", {0, -16, -74}, {0, 1, -4}, 0xfc5604a69bb532ccull, 0xe9411e30fd48fbfdull},
-      {"overhead", {0, -96, -0.01}, {0, 0, 0}, 0x0bbb234bc2724a3dull, 0xdc53872e21e00a7cull},
-      {"low_rail", {25.6, -1.6, -50}, {-4, 0.5, 18}, 0xd15c8798261d17f6ull, 0xa12078dfc19c0246ull},
-      {"room_corner", {110, -70, 112}, {0, 0, 0}, 0x78bef87e483be6bcull, 0xa3024623e68f9d4full},
+      {"play", {0, -16, -74}, {0, 1, -4}, 0x65c273116deb19e1ull, 0x94be3db49a1bc13bull},
+      {"overhead", {0, -96, -0.01}, {0, 0, 0}, 0x8c383c8cc77b1cf1ull, 0x4fcbf4f4c92aa59cull},
+      {"low_rail", {25.6, -1.6, -50}, {-4, 0.5, 18}, 0xbdfa6b0b569e59afull, 0x4a39231fffeb1d06ull},
+      {"room_corner", {110, -70, 112}, {0, 0, 0}, 0x578c7a8ae371b5bfull, 0xdb278947b9908fc9ull},
   };
   SceneOptions.drawWholeRoom = true;
   for (bool shaded : {false, true}) {
@@ -167,6 +178,43 @@ TEST_F(SceneWalkTest, RoomAndTableFromFixedCameras) {
   }
 }
 
+// From above the rail tops what lies below the table is drawn clipped to outside the table's silhouette: the
+// picture is the one drawn without it, from over the table and from each side and corner of the box. Two kinds
+// of pixel may differ: a few pinholes where the plain walk shows the floor through a joint between the table's
+// polygons, which the silhouette leaves empty; and pixels of the frame's outer rows and columns, through whose
+// centres the frustum's planes run, so that the last bit of a clipped vertex decides whether they are filled.
+TEST_F(SceneWalkTest, TheTableSilhouetteLeavesThePictureAsItWas) {
+  SceneOptions.drawWholeRoom = true;
+  const struct {
+    const char* name;
+    Vec3 position, target;
+    int planes;
+  } views[] = {
+      {"play", {0, -16, -74}, {0, 1, -4}, 6},       {"overhead", {0, -96, -0.01}, {0, 0, 0}, 4},
+      {"room_corner", {110, -70, 112}, {0, 0, 0}, 6}, {"foot", {0, -30, 90}, {0, 0, 0}, 6},
+      {"left", {-60, -25, 0}, {0, 0, 0}, 6},          {"right", {60, -25, 10}, {0, 0, 0}, 6},
+      {"head_left", {-50, -30, -70}, {0, 0, 0}, 6},   {"foot_right", {50, -40, 70}, {0, 0, 0}, 6},
+      {"head_right", {45, -20, -80}, {0, 0, 0}, 6},   {"foot_left", {-45, -20, 80}, {0, 0, 0}, 6},
+  };
+  for (const auto& v : views) {
+    plainLeaves_ = true;
+    const GoldenFrame plain = Draw(v.position, v.target);
+    plainLeaves_ = false;
+    const GoldenFrame clipped = Draw(v.position, v.target);
+    EXPECT_EQ(Silhouette.count, v.planes) << v.name;
+    int emptied = 0, other = 0;
+    for (uint32_t y = 1; y + 1 < plain.height; ++y)
+      for (uint32_t x = 1; x + 1 < plain.width; ++x)
+        if (plain.At(x, y) != clipped.At(x, y)) ++(clipped.At(x, y) == 0 ? emptied : other);
+    EXPECT_EQ(other, 0) << v.name;
+    EXPECT_LE(emptied, 8) << v.name;
+    if (other || emptied) {
+      plain.Write(std::string("silhouette_plain_") + v.name);
+      clipped.Write(std::string("silhouette_") + v.name);
+    }
+  }
+}
+
 // Loaded from the generated files with the renderer's textures: wood rails and a plank floor.
 TEST_F(SceneWalkTest, TexturedRoom) {
   SceneOptions.drawWholeRoom = true;
@@ -176,8 +224,8 @@ TEST_F(SceneWalkTest, TexturedRoom) {
       Draw({36, -34, -86}, {0, 2, -4}, 400, 300, std::filesystem::path(ZANDREL_DATA_DIR) / "backroom_16.scn");
   EXPECT_EQ(ViewState.texturedDraw, 1);
   const uint64_t sum = frame.Checksum();
-  EXPECT_EQ(sum, 0x5592b28375b97d85ull) << std::hex << sum;
-  if (sum != 0x5592b28375b97d85ull) frame.Write("walk_textured");
+  EXPECT_EQ(sum, 0x2e2c27ad94732728ull) << std::hex << sum;
+  if (sum != 0x2e2c27ad94732728ull) frame.Write("walk_textured");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -101,6 +102,50 @@ TEST_F(SingleInstanceTest, HostileRequestsAreRefused) {
   EXPECT_EQ(RawRequest("L" + (temp.path / "missing.zdg").string()), 'N');    // no such file
   EXPECT_EQ(RawRequest("L/" + std::string(kInstancePathMax + 10, 'a')), 'N');  // too long
   EXPECT_EQ(RawRequest("Q"), 'N');                                              // not a request
+}
+
+// A peer running as another user: refused by the folder's mode, and by the peer check where the folder and
+// the socket were opened to others. Needs root to make such a peer.
+TEST_F(SingleInstanceTest, APeerOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a peer with another uid needs the tests to run as root";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody to run the peer as";
+  ASSERT_EQ(SingleInstanceAcquire(folder), InstanceRole::First);
+  const std::filesystem::path game = temp.path / "match.zdg";
+  std::ofstream(game) << "x";
+  std::filesystem::permissions(temp.path, std::filesystem::perms::all);
+  std::filesystem::permissions(game, std::filesystem::perms::all);
+
+  // The child's exit: 0 refused, 1 accepted, 2 no connection, 3 could not become the other user.
+  const auto peerAsNobody = [&] {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) _exit(3);
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const std::string path = (folder / "instance.sock").string();
+      std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(2);
+      const std::string request = "L" + game.string();
+      (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+      ::shutdown(fd, SHUT_WR);
+      char answer = 0;
+      (void)!::recv(fd, &answer, 1, 0);
+      _exit(answer == 'N' ? 0 : 1);
+    }
+    int status = 0;
+    for (int i = 0; i < 5000 && ::waitpid(child, &status, WNOHANG) == 0; ++i) {
+      EXPECT_FALSE(SingleInstancePoll().has_value());
+      usleep(1000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(peerAsNobody(), 2);  // the folder is the user's alone
+
+  std::filesystem::permissions(folder, std::filesystem::perms::all);
+  std::filesystem::permissions(folder / "instance.sock", std::filesystem::perms::all);
+  EXPECT_EQ(peerAsNobody(), 0);  // it reached the socket: the peer's uid is not ours
 }
 
 TEST_F(SingleInstanceTest, AFolderOthersMayEnterIsNotUsed) {

@@ -3,6 +3,7 @@
 
 #include "app/game_loop.h"
 #include "app/match_link.h"
+#include "movie/movie_driver.h"
 #include "app/prefs.h"
 #include "app/shell.h"
 #include "display/dd_setup.h"
@@ -28,7 +29,7 @@ inline void ResetShellWorld() {
   PlayControl.remoteTurnWait = 0;
   Cam.userView = CamBuiltInUserView();
   Cam.adversaryView = CamBuiltInAdversaryView();
-  AppMatchStandIn = AppMatchView{};
+  Movie.tryShot = false;
   PhysShotBusy = false;
   RefMatch = RefereeMatch{};
   TableBalls = {};

@@ -407,6 +407,23 @@ void Texture(const Face& f, const Vec3& n, SceneImageFace& face) {
   }
 }
 
+// The renderer tells which way a face looks from its first three points alone: a face whose first three lie on
+// one line, or nearly (a jaw's middle point between its ends), would vanish from some cameras, so it starts at a
+// corner turned by more than a few degrees.
+Face StartedOnACorner(Face f) {
+  const auto bent = [&](size_t i) {
+    const size_t n = f.points.size();
+    const Vec3 &a = f.points[i], &b = f.points[(i + 1) % n], &c = f.points[(i + 2) % n];
+    Vec3 cross;
+    VecCross(VecSub(b, a), VecSub(c, b), cross);
+    return VecLength(cross) > 0.1 * VecLength(VecSub(b, a)) * VecLength(VecSub(c, b));
+  };
+  size_t start = 0;
+  while (start < f.points.size() && !bent(start)) ++start;
+  if (start < f.points.size()) std::rotate(f.points.begin(), f.points.begin() + static_cast<std::ptrdiff_t>(start), f.points.end());
+  return f;
+}
+
 struct Builder {
   int32_t colourKind;
   SceneImage image;
@@ -422,7 +439,8 @@ struct Builder {
     object.kind = m.kind;
     object.vertexList = vertices.index;
     object.normalList = normals.index;
-    for (const Face& f : m.faces) {
+    for (const Face& given : m.faces) {
+      const Face f = StartedOnACorner(given);
       SceneImageFace face;
       const Vec3 n = NewellNormal(f.points);
       size_t ni = 0;

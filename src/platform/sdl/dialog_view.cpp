@@ -2,9 +2,12 @@
 
 #include "platform/dialog.h"
 
+#include <SDL.h>
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 DlgViewState DlgView;
@@ -35,6 +38,37 @@ void DrawText(const std::string& text, float wrapWidth, bool right, bool noPrefi
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrapWidth);
   ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
   ImGui::PopTextWrapPos();
+}
+
+// The picture's texture, uploaded the first time it is drawn; nullptr when there is none to draw.
+SDL_Texture* PictureTexture(const DlgPicture& picture) {
+  if (picture.serial == 0 || picture.width == 0 || picture.height == 0 || !DlgView.renderer ||
+      picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height)
+    return nullptr;
+  for (DlgPictureTexture& p : DlgView.pictures)
+    if (p.serial == picture.serial) {
+      p.drawn = true;
+      return p.texture;
+    }
+  SDL_Texture* texture = SDL_CreateTexture(DlgView.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                           static_cast<int>(picture.width), static_cast<int>(picture.height));
+  if (!texture) {
+    std::fprintf(stderr, "Zandrel 2: cannot make a dialog picture's texture: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), static_cast<int>(picture.width) * 4);
+  DlgView.pictures.push_back({picture.serial, texture, true});
+  return texture;
+}
+
+// Textures of pictures no longer shown are freed once a frame is built (they are not in its draw data).
+void FreeUndrawnPictures() {
+  auto& pictures = DlgView.pictures;
+  for (DlgPictureTexture& p : pictures)
+    if (!p.drawn) SDL_DestroyTexture(p.texture);
+  pictures.erase(std::remove_if(pictures.begin(), pictures.end(), [](const DlgPictureTexture& p) { return !p.drawn; }),
+                 pictures.end());
+  for (DlgPictureTexture& p : pictures) p.drawn = false;
 }
 
 void Act(std::function<void()> action) {
@@ -136,8 +170,15 @@ void DrawControl(DlgWindow* dialog, DlgControl& c, float ox, float oy, int index
         const auto x = static_cast<int32_t>(m.x - at.x), y = static_cast<int32_t>(m.y - at.y);
         Act([=] { DlgInputViewClick(dialog, id, x, y); });
       }
-      if (DlgView.drawPicture) DlgView.drawPicture(dialog, id, at.x, at.y, w, h);
-      else ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + w, at.y + h), IM_COL32(0, 60, 20, 255));
+      ImDrawList* draw = ImGui::GetWindowDrawList();
+      draw->AddRectFilled(at, ImVec2(at.x + w, at.y + h), IM_COL32(0, 60, 20, 255));
+      // Pixel for pixel, so that a click lands on what it shows; a picture larger than the view is cut.
+      if (SDL_Texture* picture = PictureTexture(c.picture)) {
+        const float pw = static_cast<float>(c.picture.width), ph = static_cast<float>(c.picture.height);
+        const float shownW = std::min(w, pw), shownH = std::min(h, ph);
+        draw->AddImage(static_cast<ImTextureID>(picture), at, ImVec2(at.x + shownW, at.y + shownH), ImVec2(0, 0),
+                       ImVec2(shownW / pw, shownH / ph));
+      }
       break;
     }
   }
@@ -197,9 +238,7 @@ void DrawDialog(DlgWindow* dialog, bool top, int index) {
   ImGui::End();
 }
 
-}  // namespace
-
-void DlgViewDraw() {
+void DrawDialogs() {
   const auto& open = DlgRuntime.open;
   // Modeless dialogs take the keyboard while no modal one is up.
   for (size_t i = 0; i < DlgRuntime.modeless.size(); ++i)
@@ -216,6 +255,19 @@ void DlgViewDraw() {
                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus);
   ImGui::End();
   for (size_t i = 0; i < open.size(); ++i) DrawDialog(open[i], i + 1 == open.size(), static_cast<int>(i));
+}
+
+}  // namespace
+
+void DlgViewSetRenderer(SDL_Renderer* renderer) {
+  for (const DlgPictureTexture& p : DlgView.pictures) SDL_DestroyTexture(p.texture);
+  DlgView.pictures.clear();
+  DlgView.renderer = renderer;
+}
+
+void DlgViewDraw() {
+  DrawDialogs();
+  FreeUndrawnPictures();
 }
 
 void DlgViewDeliver() {

@@ -8,14 +8,28 @@
 #include <cstdint>
 #include <functional>
 
+#include <vector>
+
 struct DlgWindow;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+// A View control's picture on the renderer, kept while the control shows it.
+struct DlgPictureTexture {
+  uint32_t serial = 0;
+  SDL_Texture* texture = nullptr;
+  bool drawn = false;  // in the frame being built
+};
 
 struct DlgViewState {
   std::function<void()> pending;  // the first thing the user did in the last frame
-  // The picture of a View control, drawn by its owner into the given screen rectangle; nothing when unset.
-  std::function<void(DlgWindow* dialog, int32_t id, float x, float y, float w, float h)> drawPicture;
+  SDL_Renderer* renderer = nullptr;  // the one ImGui draws with: the pictures' textures are made on it
+  std::vector<DlgPictureTexture> pictures;
 };
 extern DlgViewState DlgView;
+
+// The renderer the pictures go to; nullptr frees their textures (before the renderer goes).
+void DlgViewSetRenderer(SDL_Renderer* renderer);
 
 // Inside an ImGui frame: every open modal dialog, the top one taking the input.
 void DlgViewDraw();

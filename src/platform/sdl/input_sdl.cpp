@@ -1,6 +1,7 @@
 #include "platform/sdl/input_sdl.h"
 
 #include "physics/trace.h"
+#include "platform/frame_mailbox.h"
 #include "platform/input_feed.h"
 #include "platform/time.h"
 
@@ -148,6 +149,7 @@ void InputSdlInit() {
   }
   InputSdl.offsetKnown = false;
   InputFeedSetWake(Wake);
+  FrameMailboxSetWake(Wake);  // a new frame is presented without waiting out the event wait
 }
 
 void InputSdlApplyRequests() {

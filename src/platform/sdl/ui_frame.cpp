@@ -12,6 +12,7 @@
 #include "platform/sdl/dialog_view.h"
 #include "platform/sdl/window_host_sdl.h"
 #include "platform/ui_box.h"
+#include "platform/ui_help.h"
 #include "platform/window_messages.h"
 
 UiFrameState UiFrame;
@@ -102,7 +103,7 @@ void RecordPlacement() {
   UiPlacement placement = UiWindowPlacement();
   placement.maximised = UiWindowMaximised();
   const uint32_t flags = SDL_GetWindowFlags(window);
-  if (!(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
+  if (!(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) && !WindowHostFullScreen()) {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
@@ -161,9 +162,13 @@ bool IsInputEvent(const SDL_Event& e) {
   }
 }
 
+// A key or button let go: ImGui must see it whoever holds the input, or it takes the key as held from then on
+// (Enter that closed a dialog and resumed the game would go on pressing every later dialog's default button).
+bool IsRelease(const SDL_Event& e) { return e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP; }
+
 void OnEvent(const SDL_Event& event) {
-  // ImGui sees the keyboard and the mouse only while the UI holds control; window events always.
-  if (UiFrame.userHasInput || !IsInputEvent(event)) ImGui_ImplSDL2_ProcessEvent(&event);
+  // ImGui sees the keyboard and the mouse only while the UI holds control; window events and releases always.
+  if (UiFrame.userHasInput || !IsInputEvent(event) || IsRelease(event)) ImGui_ImplSDL2_ProcessEvent(&event);
   switch (event.type) {
     case SDL_KEYDOWN: case SDL_KEYUP: TranslateKey(event.key); break;
     case SDL_TEXTINPUT: TranslateText(event.text.text); break;
@@ -284,11 +289,47 @@ void DrawTopBox() {
   ImGui::End();
 }
 
+// The help window: topics on the left, the shown topic's text wrapped on the right; Esc or Close ends it.
+void DrawHelp() {
+  if (!UiHelp.open) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.9f, io.DisplaySize.y * 0.8f), ImGuiCond_Appearing);
+  bool keep = true;
+  if (ImGui::Begin("Zandrel 2 Help###help", &keep, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    const float listWidth = ImGui::GetContentRegionAvail().x * 0.3f;
+    const float height = ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing();
+    ImGui::BeginChild("topics", ImVec2(listWidth, height), true);
+    for (size_t i = 0; i < UiHelp.topics.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      if (ImGui::Selectable(UiHelp.topics[i].title.c_str(), UiHelp.shown == i)) UiHelp.shown = i;
+      ImGui::PopID();
+    }
+    ImGui::EndChild();
+    ImGui::SameLine();
+    ImGui::BeginChild("text", ImVec2(0, height), true);
+    const HelpTopic& topic = UiHelp.topics[UiHelp.shown];
+    ImGui::TextUnformatted(topic.title.c_str());
+    ImGui::Separator();
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(topic.text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::EndChild();
+    if (ImGui::Button("Close", ImVec2(90, 0))) keep = false;
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+      keep = false;
+  }
+  ImGui::End();
+  if (!keep) UiHelpClose();
+}
+
 void DrawOverlay(SDL_Renderer*) {
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   DrawMenuBar();
+  DrawHelp();
   DlgViewDraw();
   DrawTopBox();
   Ui.mnemonic = 0;
@@ -316,6 +357,7 @@ bool UiFrameOpen(UiMessageSink sink, UiPopupHandler onPopup) {
   if (!hooked) WindowHostAddEventHandler(OnEvent);
   hooked = true;
   WindowHostSetOverlayDrawer(DrawOverlay);
+  DlgViewSetRenderer(WindowHostRenderer());
   Ui.open = true;
   return true;
 }
@@ -323,6 +365,7 @@ bool UiFrameOpen(UiMessageSink sink, UiPopupHandler onPopup) {
 void UiFrameClose() {
   if (!Ui.open) return;
   WindowHostSetOverlayDrawer(nullptr);
+  DlgViewSetRenderer(nullptr);
   ImGui_ImplSDLRenderer_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/ddraw.h"
 #include "platform/frame_picture.h"
@@ -14,10 +15,11 @@ struct SdlHost {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int textureWidth = 0, textureHeight = 0;
-  Frame shown;  // the frame on screen, kept for redraws after window events
+  Frame shown;  // the size and mode of the frame on screen, for redraws after window events (no pixels)
   bool presented = false;
   bool redraw = true;  // something changed since the window was last presented
   bool fullScreen = false;
+  int windowedX = SDL_WINDOWPOS_CENTERED, windowedY = SDL_WINDOWPOS_CENTERED;  // where the window goes back to
   bool quit = false;
   std::vector<uint32_t> xrgb;
   std::vector<WindowEventHandler> handlers;
@@ -35,16 +37,29 @@ void ReportClientSize() {
   if (!Host.fullScreen) DxWindowSetClientRect(kDxMainWindow, {0, 0, width, std::max(height - Host.topInset, 1)});
 }
 
-// A full-screen frame turns the window into a desktop-sized one; a windowed frame turns it back.
+// A full-screen frame turns the window into a borderless one over the whole desktop; a windowed frame turns it
+// back, where it was. A borderless desktop-sized window is full screen under any window manager, and without one
+// (where a full-screen request would change nothing but what the program believes the window's size is).
 void FollowScreenMode(const Frame& frame) {
   if (frame.fullScreen == Host.fullScreen) return;
   Host.fullScreen = frame.fullScreen;
-  // Should the window refuse, the picture is still shown, scaled into the window as it is.
-  if (SDL_SetWindowFullscreen(Host.window, frame.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-    std::fprintf(stderr, "Zandrel 2: the window cannot change to or from full screen: %s\n", SDL_GetError());
-  // Back in a window, its client area is the one the game draws for (the desktop's size may have stayed).
-  else if (!frame.fullScreen && frame.width > 0 && frame.height > 0)
-    SDL_SetWindowSize(Host.window, static_cast<int>(frame.width), static_cast<int>(frame.height) + Host.topInset);
+  if (frame.fullScreen) {
+    SDL_GetWindowPosition(Host.window, &Host.windowedX, &Host.windowedY);
+    SDL_Rect desktop{0, 0, 640, 480};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Host.window), 0), &desktop) != 0)
+      std::fprintf(stderr, "Zandrel 2: the desktop's size is not known: %s\n", SDL_GetError());
+    SDL_RestoreWindow(Host.window);
+    SDL_SetWindowBordered(Host.window, SDL_FALSE);
+    SDL_SetWindowPosition(Host.window, desktop.x, desktop.y);
+    SDL_SetWindowSize(Host.window, desktop.w, desktop.h);
+  } else {
+    SDL_SetWindowBordered(Host.window, SDL_TRUE);
+    // Its client area is the one the game draws for.
+    if (frame.width > 0 && frame.height > 0)
+      SDL_SetWindowSize(Host.window, static_cast<int>(frame.width), static_cast<int>(frame.height) + Host.topInset);
+    SDL_SetWindowPosition(Host.window, Host.windowedX, Host.windowedY);
+  }
+  SDL_RaiseWindow(Host.window);
   ReportClientSize();
 }
 
@@ -84,6 +99,16 @@ void HandleEvent(const SDL_Event& event) {
   InputFeedSdlEvent(event);
   for (WindowEventHandler handler : Host.handlers) handler(event);
 }
+// The game draws its pictures on the CPU. Without a GPU a GL driver is a software rasteriser of its own that
+// costs tens of MiB and more time than it saves, so SDL's software renderer draws straight to the window then.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  std::error_code error;
+  if (!std::filesystem::exists("/dev/dri", error)) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return renderer;
+  }
+  return SDL_CreateRenderer(window, -1, 0);
+}
 }  // namespace
 
 bool WindowHostOpen(const char* title, int clientWidth, int clientHeight) {
@@ -98,7 +123,7 @@ bool WindowHostOpen(const char* title, int clientWidth, int clientHeight) {
                      static_cast<uint32_t>(desktop.refresh_rate));
   Host.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
                                  SDL_WINDOW_RESIZABLE);
-  if (Host.window) Host.renderer = SDL_CreateRenderer(Host.window, -1, 0);
+  if (Host.window) Host.renderer = CreateRenderer(Host.window);
   if (!Host.renderer) {
     std::fprintf(stderr, "Zandrel 2: cannot open the window: %s\n", SDL_GetError());
     WindowHostClose();
@@ -132,8 +157,9 @@ bool WindowHostPump() {
   }
   if (const Frame* frame = FrameMailboxTake()) {
     FollowScreenMode(*frame);
-    Host.shown = *frame;
-    Upload(Host.shown);
+    Upload(*frame);
+    // The pixels live on in the texture; the placement needs only the frame's size and mode.
+    Host.shown = Frame{frame->width, frame->height, frame->bitsPerPixel, frame->fullScreen, {}, {}, frame->serial};
     Host.presented = true;
     Host.redraw = true;
   }
@@ -167,7 +193,7 @@ void WindowHostSetTopInset(int pixels) {
   const int change = pixels - Host.topInset;
   Host.topInset = pixels;
   if (!Host.window) return;
-  if (!Host.fullScreen && !(SDL_GetWindowFlags(Host.window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
+  if (!Host.fullScreen && !(SDL_GetWindowFlags(Host.window) & SDL_WINDOW_MAXIMIZED)) {
     int width = 0, height = 0;
     SDL_GetWindowSize(Host.window, &width, &height);
     SDL_SetWindowSize(Host.window, width, std::max(height + change, 1));
@@ -175,5 +201,6 @@ void WindowHostSetTopInset(int pixels) {
   ReportClientSize();
 }
 int WindowHostTopInset() { return Host.fullScreen ? 0 : Host.topInset; }
+bool WindowHostFullScreen() { return Host.fullScreen; }
 SDL_Window* WindowHostWindow() { return Host.window; }
 SDL_Renderer* WindowHostRenderer() { return Host.renderer; }

@@ -16,5 +16,7 @@ void WindowHostSetOverlayDrawer(WindowOverlayDrawer drawer);
 // A window grows or shrinks by the change, so that its client area keeps its size, as a menu bar's does.
 void WindowHostSetTopInset(int pixels);
 int WindowHostTopInset();
+// The window covers the desktop for a full-screen frame.
+bool WindowHostFullScreen();
 SDL_Window* WindowHostWindow();
 SDL_Renderer* WindowHostRenderer();
