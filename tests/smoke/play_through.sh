@@ -126,5 +126,8 @@ step "quit"
 exit_cleanly
 prefs=$work/config/zandrel2/preferences
 grep -q '"Background" = binary:01000000' "$prefs" || fail "the changed preference was not saved"
+# The window's place is kept as the windowed one, not the full screen's.
+read -r left top right bottom < <(sed -n 's/^"Window Rect" = string:"\(.*\)"$/\1/p' "$prefs")
+[ $((right - left)) -eq 640 ] && [ $((bottom - top)) -eq 480 ] || fail "the window was kept as $left $top $right $bottom"
 [ -s "$work/data/zandrel2/players.sts" ] || fail "the player file was not saved"
 echo "play-through test passed"
