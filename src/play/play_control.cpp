@@ -8,6 +8,7 @@
 #include "physics/motion.h"
 #include "physics/params.h"
 #include "physics/shot_control.h"
+#include "physics/trace.h"
 #include "play/camera_moves.h"
 #include "opponent/computer_turn.h"
 #include "opponent/roster.h"
@@ -408,6 +409,7 @@ void PlayStopComputerTurn() {
 }
 
 uint32_t PlayStartComputerShot(uint32_t) {
+  DebugTrace(1, "Computer shot");
   PlayControl.computerShotPending = 0;
   RefSaveSnapshot();
   PlayControl.reshowing = 0;
