@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A game of 9-Ball against the computer in the real program: Game Setup's Computer Player, the strongest opponent
-# chosen, then the person shoots whenever it is their turn until the computer has taken shots of its own.
+# chosen, then the person shoots whenever it is their turn until the computer has taken shots of its own and the
+# turn is the person's again.
 # Usage: versus.sh <program>
 set -u
 . "$(dirname "$0")/session.sh"
@@ -15,18 +16,17 @@ xdotool key Return
 sleep 1.5
 click 220 228           # the last of the six listed, the strongest
 click 324 351           # OK
-wait_for "Logged on\|play state" 50
 sleep 2
 computer_shots() { grep -ac "Computer shot" "$work/log"; }
-for turn in $(seq 12); do
-  [ "$(computer_shots)" -ge 2 ] && break
+# Ends on the person's turn with the balls at rest, once the computer has shot twice.
+for turn in $(seq 20); do
   before=$(computer_shots)
   sleep 5                 # the computer thinks and shoots, or the person is to shoot
   [ "$(computer_shots)" -gt "$before" ] && continue
+  [ "$(computer_shots)" -ge 2 ] && break
   from=$(mark)
   stroke 15
   wait_for "Balls stopped" 300 "$from" || fail "the person's shot was not played"
-  sleep 2
 done
 [ "$(computer_shots)" -ge 2 ] || fail "the computer did not take its turns"
 screenshot versus
