@@ -146,21 +146,24 @@ play() {  # name, description
   xdotool key Return  # 9-Ball, practice
   pause 2
   local rss_setup=$rss_peak
-  xdotool keydown s
-  pause 0.3
-  for _ in $(seq 8); do xdotool mousemove_relative -- 0 8; sleep 0.03; done
-  pause 0.2
-  for _ in $(seq 6); do xdotool mousemove_relative -- 0 -25; sleep 0.01; done
-  xdotool keyup s
-  local shot_line shot_start shot_ms hwm gl
-  shot_line=$(wc -l <"$log")
-  shot_start=${EPOCHREALTIME/./}
-  for _ in $(seq 300); do
-    grep -saq "Balls stopped" "$log" && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended during the shot"
-    pause 0.1
+  local shot_line shot_start shot_ms hwm gl attempt
+  # The stroke: the cue drawn back, then pushed through. A stroke the game did not take as a shot is tried again.
+  for attempt in 1 2 3; do
+    xdotool keydown s
+    pause 0.3
+    for _ in $(seq 8); do xdotool mousemove_relative -- 0 8; sleep 0.03; done
+    pause 0.2
+    for _ in $(seq 6); do xdotool mousemove_relative -- 0 -25; sleep 0.01; done
+    xdotool keyup s
+    shot_line=$(wc -l <"$log")
+    shot_start=${EPOCHREALTIME/./}
+    for _ in $(seq 150); do
+      grep -saq "Balls stopped" "$log" && break 2
+      kill -0 "$pid" 2>/dev/null || fail "the program ended during the shot"
+      pause 0.1
+    done
   done
-  grep -saq "Balls stopped" "$log" || fail "the shot did not end"
+  grep -saq "Balls stopped" "$log" || fail "no stroke was taken as a shot"
   shot_ms=$((($(stamp_of "Balls stopped") - shot_start) / 1000))
   hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
   gl=$(gl_rss)
@@ -176,5 +179,5 @@ play() {  # name, description
                    shot, handed * 1000 / ms, shown * 1000 / ms, ms }'
   stop_program
 }
-play play "with the renderer SDL picks (OpenGL; on a virtual X server a software rasteriser)"
-SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 play play_sdl_software "with SDL's own software renderer, no GL"
+play play "with the renderer the window picks (without a GPU, SDL's software renderer)"
+SDL_RENDER_DRIVER=opengl play play_gl "with OpenGL asked for (without a GPU, a software GL rasteriser)"

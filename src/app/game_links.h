@@ -1,6 +1,6 @@
-// The game thread's calls into modules that are not in the program yet. Each answers as a game without
-// that module does: "nothing drawn", "no dialog", "no movie", the state unchanged. When a module arrives
-// its call replaces the body here, and the entry goes once nothing is left to stand in for.
+// The shell's calls into the other subsystems (camera, display, renderer and scene, dialogs, computer
+// opponent, movies), gathered in one place so that the shell's own modules name none of them directly.
+// The Direct3D-scene flag is always clear: no Direct3D renderer exists here.
 #pragma once
 
 #include <cstdint>

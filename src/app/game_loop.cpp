@@ -140,6 +140,7 @@ bool GameMainLoopPass() {
   }
   if (GameLoop.movieMode != 0) {
     GameLoop.movieMode = LinkMovieTick(GameLoop.key);
+    if (GameLoop.movieMode == 0) DebugTrace(1, "movie mode ended");
     return true;
   }
   const uint32_t before = GameLoop.playState;

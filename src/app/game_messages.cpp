@@ -311,7 +311,10 @@ void Dispatch(const QueueMessage& m) {
     case GM_CALL_SHOT_RESULT: DebugTrace(1, "GM_CALL_SHOT_RESULT %ld", static_cast<long>(m.l)); break;
     case GM_SYNC: AppSyncHoldGame(); break;
     case GM_QUIT: GameLoop.quitRequested = 1; break;
-    case GM_PLAY_VIDEO: GameLoop.movieMode = LinkMovieStart(static_cast<uint32_t>(m.w & 0xFFFF)); break;
+    case GM_PLAY_VIDEO:
+      GameLoop.movieMode = LinkMovieStart(static_cast<uint32_t>(m.w & 0xFFFF));
+      DebugTrace(1, "movie %u: %s", static_cast<unsigned>(m.w & 0xFFFF), GameLoop.movieMode ? "started" : "none");
+      break;
     case GM_VIDEO_COMMAND: LinkMovieCommand(static_cast<uint32_t>(m.w & 0xFFFF)); break;
     case GM_FINISH_SHOT:
       SndEventsFlush();

@@ -37,6 +37,7 @@ constexpr uint32_t kStrFontSize640 = 79, kStrFontSize800 = 80, kStrFontSize1024 
 constexpr size_t kStringCapacity = 256;
 constexpr size_t kUserViewsSize = 258;
 constexpr uint16_t kUserViewsPayload = 256;
+constexpr double kUserViewsReach = 1024.0;
 constexpr uint32_t kSliderMax = 32768;
 constexpr uint32_t kFullScreenMaxSide = 16384;
 constexpr int32_t kWindowCoordMax = 32767;
@@ -141,8 +142,8 @@ std::array<uint8_t, kUserViewsSize> UserViewsValue() {
   return value;
 }
 
-// Used only when whole, marked with 256, made of finite numbers and with centres inside the view; otherwise both
-// views stay as they are.
+// Used only when whole, marked with 256, made of finite numbers and views the camera can take; otherwise both views
+// stay as they are.
 void ReadUserViews(std::span<const uint8_t> value) {
   if (value.size() != kUserViewsSize || (value[0] | value[1] << 8) != kUserViewsPayload) return;
   const uint8_t* at = value.data() + 2;
@@ -168,12 +169,18 @@ void ReadUserViews(std::span<const uint8_t> value) {
       return;
     }
   }
-  // The projection centres are fractions of the viewport; the camera turns them into pixel positions.
-  for (double centre : {a.centreX, a.centreY, u.centreX, u.centreY}) {
-    if (!(centre >= 0.0 && centre <= 1.0)) {
-      DebugTrace(1, "preference \"User Views\" holds a centre outside the view; keeping the views");
-      return;
-    }
+  // Views the camera can take: unit axes, points and distance within reach (the camera stays within 512 units of
+  // the room's centre) and projection centres inside the viewport, so that every projected point is a number.
+  const auto unit = [](const Vec3& v) { return std::fabs(VecLength(v) - 1.0) <= 0.01; };
+  const auto near = [](const Vec3& p) { return VecLength(p) <= kUserViewsReach; };
+  const auto inside = [](double centre) { return centre >= 0.0 && centre <= 1.0; };
+  const bool axes = unit(a.negRight) && unit(a.negUp) && unit(a.negView) && unit(u.right) && unit(u.up) && unit(u.view);
+  const bool points = near(a.lookAt) && near(u.lookAt) && near(u.position) && a.distance >= 0.0 &&
+                      a.distance <= kUserViewsReach;
+  const bool centres = inside(a.centreX) && inside(a.centreY) && inside(u.centreX) && inside(u.centreY);
+  if (!axes || !points || !centres) {
+    DebugTrace(1, "preference \"User Views\" holds a view the camera cannot take; keeping the views");
+    return;
   }
   Cam.adversaryView = a;
   Cam.userView = u;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 
 std::array<COGenerator, 10> COGenerators = {nullptr,        COGeneratePass, COGeneratePass, COGeneratePass,
                                             COGeneratePass, COGeneratePass, COGeneratePass, COGeneratePass,
@@ -291,7 +292,7 @@ void AddLastStroke(uint32_t legal) {
 void AddPushOuts(uint32_t legal) {
   const std::vector<int> ball = Nearest(legal, 1);
   for (int i = 0; i < 12; ++i) {
-    const double a = i * (2.0 * 3.14159265358979 / 12.0);
+    const double a = i * (std::numbers::pi / 6.0);
     COShotCandidate c = Idea(13, ball.empty() ? 0 : ball[0], {std::sin(a), std::cos(a)}, 3);
     c.extra = kCOIdeaSafety;
     COAddCandidate(c);

@@ -6,6 +6,7 @@
 #include "render/clipper.h"
 #include "render/disc.h"
 #include "render/draw_list.h"
+#include "render/frame.h"
 #include "render/renderer_calls.h"
 #include "render/view.h"
 
@@ -150,14 +151,8 @@ void OwnPixels(Fn draw) {
   RndILockFrameBuffer();
 }
 
-void DrawBallDisc(int index) {
-  const TableBall& ball = TableBalls[index];
-  const Vec3 c = ToCamera(ball.pos);
-  if (c.z <= 1.0) return;
-  const ViewPixel centre = ViewProjectToSubpixel(c);
-  const auto r = static_cast<int32_t>(256.0 * ViewState.focal / std::sqrt(c.z * c.z - 1.0));
+void DrawDecoration(int index, const TableBall& ball) {
   const bool striped = ball.alternateColour != 0;
-  OwnPixels([&] { DrawDisc(r, centre.x, centre.y, striped ? kBallWhiteBase : ball.colourIndex); });
   const Rotation m = FromQuat(ball.orient);
   if (striped) {
     DrawMesh(Balls.stripeBand, ball, m, (ball.colourIndex + 15u) & 0xFF);
@@ -168,6 +163,30 @@ void DrawBallDisc(int index) {
     DrawMesh(Balls.circles[index], ball, m, circle);
   }
   if (index != 0) DrawMesh(Balls.numbers[index], ball, m, kBallNumberColour);
+}
+
+void DrawBallDisc(int index, bool flying) {
+  const TableBall& ball = TableBalls[index];
+  const Vec3 c = ToCamera(ball.pos);
+  if (c.z <= 1.0) return;
+  const ViewPixel centre = ViewProjectToSubpixel(c);
+  const auto r = static_cast<int32_t>(256.0 * ViewState.focal / std::sqrt(c.z * c.z - 1.0));
+  OwnPixels([&] { DrawDisc(r, centre.x, centre.y, ball.alternateColour ? kBallWhiteBase : ball.colourIndex); });
+  // The meshes go into the ball's own list on a full redraw or when the ball changed, and are replayed from it
+  // while the ball and the camera stand still; a ball flying over the rails is drawn live.
+  uint32_t* const list = flying || DrawList.arena.empty() ? nullptr : DrawListDecorationList(index);
+  if (list && !SceneFrame.fullRedraw && !ball.changed) {
+    DrawListPlay(list);
+    return;
+  }
+  uint32_t* const saved = list ? DrawListSetWritePtr(list) : nullptr;
+  if (list) DrawListRecordOn();
+  DrawDecoration(index, ball);
+  if (list) {
+    DrawListEnd();
+    DrawListRecordOff();
+    DrawListSetWritePtr(saved);
+  }
 }
 
 }  // namespace
@@ -223,13 +242,13 @@ void SceneStripeBandNormals() { FaceNormals(Balls.stripeBand); }
 
 void SceneSetDrawBallMode(int perPixel) { Balls.perPixel = perPixel != 0; }
 
-void SceneDrawBall(int ball) {
+void SceneDrawBall(int ball, bool flying) {
   if (ball < 0 || ball >= 16) return;
   // The balls move: they are drawn live and never kept in the frame list.
   DrawListSuspend();
   if (Balls.perPixel && ViewState.bitDepth > 8)
     OwnPixels([ball] { DrawBallPerPixel(ball); });
   else
-    DrawBallDisc(ball);
+    DrawBallDisc(ball, flying);
   DrawListResume();
 }

@@ -42,4 +42,5 @@ void SceneStripeBandNormals();
 // Per-pixel balls when perPixel is nonzero (only above 8 bits), else discs.
 void SceneSetDrawBallMode(int perPixel);
 // Ball 0..15 of TableBalls by the current mode, into the locked frame; nothing for a ball behind the camera.
-void SceneDrawBall(int ball);
+// Never kept in the frame list; a disc's decoration is kept in the ball's own list unless it flies over the rails.
+void SceneDrawBall(int ball, bool flying);

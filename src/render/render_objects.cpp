@@ -233,7 +233,7 @@ void SceneDrawRenderObject(const RenderObject& object) {
   switch (object.flags & 3) {
     case kRenderBall:
       SceneFrame.cueDrawn = false;
-      SceneDrawBall(object.index);
+      SceneDrawBall(object.index, false);
       break;
     case kRenderCue:
       if (!RenderObjects.cueShown || SceneFrame.cueDrawn) break;
@@ -261,11 +261,11 @@ void SceneDrawFlyingBalls() {
   for (const RenderObject& object : RenderObjects.list)
     if (object.flags & kRenderFlying) {
       if (ViewState.position.y >= kRailTop) {
-        SceneDrawBall(object.index);
+        SceneDrawBall(object.index, true);
         shadow(object.index);
       } else {
         shadow(object.index);
-        SceneDrawBall(object.index);
+        SceneDrawBall(object.index, true);
       }
     }
 }

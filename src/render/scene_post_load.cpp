@@ -218,6 +218,8 @@ void SceneCollectMovableVertices(const SceneObject& object) {
 }
 
 void SceneAssignRailObjects(const SceneNode* node) {
+  // A cushion the new scene does not give keeps no object of the scene before it.
+  for (TableCushion& cushion : TableGeometry.cushions) cushion.sceneObject = nullptr;
   size_t next = 0;
   auto visit = [&](auto& self, const SceneNode* n) -> void {
     if (!n) return;

@@ -195,7 +195,7 @@ TEST_F(PrefsTest, EveryValueSurvivesAWriteAndARead) {
   Prefs.playerName = "Ann Lee";
   Prefs.tableChoice = 3, Prefs.tableSpeed = 32768, Prefs.tableRailSpeed = 1, Prefs.tablePocketSize = 2;
   Prefs.tableCushionCut = 3;
-  Cam.userView.position = {1.5, -2.25, 3e10};
+  Cam.userView.position = {1.5, -2.25, 301.0078125};
   Cam.adversaryView.distance = 123.0625;
   KeyActionTable.actions[55].key = 0x2c;
   const auto keys = KeyMapEncode();
@@ -226,7 +226,7 @@ TEST_F(PrefsTest, EveryValueSurvivesAWriteAndARead) {
   EXPECT_EQ(Prefs.tableRailSpeed, 1u);
   EXPECT_EQ(Prefs.tablePocketSize, 2u);
   EXPECT_EQ(Prefs.tableCushionCut, 3u);
-  EXPECT_EQ(Cam.userView.position, (Vec3{1.5, -2.25, 3e10}));
+  EXPECT_EQ(Cam.userView.position, (Vec3{1.5, -2.25, 301.0078125}));
   EXPECT_EQ(Cam.adversaryView.distance, 123.0625);
   EXPECT_EQ(KeyMapEncode(), keys);
 }
@@ -318,7 +318,7 @@ TEST_F(PrefsTest, AKeymapOfAnotherCountOrLengthLeavesTheOtherPreferences) {
   }
 }
 
-TEST_F(PrefsTest, UserViewsAreTakenOnlyWhenWholeMarkedAndFinite) {
+TEST_F(PrefsTest, UserViewsAreTakenOnlyWhenWholeMarkedAndUsable) {
   Cam.userView.centreX = 0.25;
   WriteInstalledStore();
   const std::vector<uint8_t> good = Query("User Views")->data;
@@ -346,6 +346,20 @@ TEST_F(PrefsTest, UserViewsAreTakenOnlyWhenWholeMarkedAndFinite) {
 
   withViews(std::vector<uint8_t>(good.begin(), good.begin() + 100));
   EXPECT_EQ(Cam.userView.centreX, 0.5);
+
+  // Finite, but no view the camera can take: each keeps the views as they are.
+  const size_t user = 2 + 8 * 15;
+  const struct {
+    size_t at;
+    double value;
+  } unusable[] = {{user + 8 * 15, 1e300}, {user + 8 * 15, -0.01}, {user + 8 * 3, 2.0}, {user + 8 * 12, 1e9},
+                  {2 + 8 * 12, 5000.0}, {2 + 8 * 5, 0.0}};
+  for (const auto& c : unusable) {
+    std::vector<uint8_t> value = good;
+    std::memcpy(&value[c.at], &c.value, 8);
+    withViews(value);
+    EXPECT_EQ(Cam.userView.centreX, 0.5) << c.at;
+  }
 }
 
 TEST_F(PrefsTest, WindowRectFillsTheNumbersPresent) {

@@ -62,7 +62,9 @@ screenshot movie-stopped
 from=$(mark)
 xdotool key Escape      # closes the controller: the movie mode ends and the game comes back
 wait_for "video command 6" 20 "$from" || fail "closing the controller did not end the movie"
-sleep 2                 # the game takes its input back
+wait_for "movie mode ended" 50 "$from" || fail "the movie mode did not end"
+wait_for "play state 4$" 100 "$from" || fail "the game did not come back after the movie"
+sleep 0.5
 j=$(picture)
 [ "$j" != "$i" ] || fail "the game's picture did not come back"
 screenshot movie-game-again

@@ -365,6 +365,19 @@ TEST_F(Frames, TheTableFromThePlayCameraShowsTheBallsAndTheCue) {
     Paint(BackBuffer, 0);
     SceneRenderFrame();
     EXPECT_EQ(Picture().bytes, mid.bytes) << depth;
+
+    // Balls at rest have their marks replayed from their own lists; a ball that changed is drawn anew.
+    for (TableBall& ball : TableBalls) ball.changed = 0;
+    const GoldenFrame still = frame(true);
+    Paint(BackBuffer, 0);
+    SceneRenderFrame();
+    EXPECT_EQ(Picture().bytes, still.bytes) << depth;
+    EXPECT_NE(DrawListDecorationList(9)[0], kDrawListEnd);
+    TableBalls[9].orient = {std::cos(1.2), std::sin(1.2), 0, 0};
+    TableBalls[9].changed = 1;
+    Paint(BackBuffer, 0);
+    SceneRenderFrame();
+    EXPECT_NE(Picture().bytes, still.bytes) << depth;
   }
   PlayControl.cueVisible = 0;
 }

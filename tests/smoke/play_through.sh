@@ -2,7 +2,7 @@
 # Plays the game as a new user would, on a virtual X server with real input: logs a new player on, sets up
 # 9-Ball, takes the cue ball in hand, breaks and plays on with the mouse stroke, undoes a shot and replays one,
 # changes a preference, switches to full screen and back from the display-mode menu, remaps a key and uses it,
-# and quits. Every step is checked in the program's trace; with ZANDREL_WRITE_IMAGES=dir the screen is kept at
+# watches a movie and quits. Every step is checked in the program's trace; with ZANDREL_WRITE_IMAGES=dir the screen is kept at
 # each step as dir/<step>.png. Usage: play_through.sh <program>
 set -u
 . "$(dirname "$0")/session.sh"
@@ -108,6 +108,19 @@ from=$(mark)
 xdotool key j
 wait_for "play state 13$" 100 "$from" || fail "J does not undo after the remap"
 wait_for "play state 4$" 300 "$from" || fail "the take-back by J did not end in the aim"
+
+step "watch a movie"
+from=$(mark)
+xdotool key Escape; sleep 0.5
+click 234 10            # Videos
+click 260 50            # Techniques
+click 450 50            # Vertical Lines
+wait_for "movie 40153: started" 50 "$from" || fail "the movie did not start"
+sleep 3
+screenshot movie
+xdotool key Escape      # closes the Video Controller: back to the game
+wait_for "movie mode ended" 50 "$from" || fail "the movie mode did not end"
+wait_for "play state 4$" 100 "$from" || fail "the game did not come back after the movie"
 
 step "quit"
 exit_cleanly

@@ -114,7 +114,6 @@ bool FilmSetUp(const std::filesystem::path& sceneFolder, uint32_t width, uint32_
   for (int b = 0; b < kBallCount; ++b)
     Film.colours[static_cast<size_t>(b)] = {TableBalls[b].colourIndex, TableBalls[b].alternateColour};
   AppActive = 1;
-  PlayControl.cueVisible = 0;
   PhysParamsStandard();
   PhysMotion.skipOrientation = false;
   SoundEvents.gate = true;
@@ -156,6 +155,8 @@ void FilmStart(const FilmShot& shot) {
 FilmPicture FilmFrameAt(double t) {
   SimulateTo(t);
   PhysSeek(t);
+  // The cue at the ball until the stroke has sent it off.
+  PlayControl.cueVisible = t <= 0.0 ? 1 : 0;
   SceneFrame.fullRedraw = true;
   SceneRenderFrame();
   FilmPicture picture(static_cast<size_t>(Film.width) * Film.height, 0);

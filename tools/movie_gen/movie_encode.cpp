@@ -156,7 +156,8 @@ RvfWriter::Bytes MovieFilm(const FilmShot& shot, const std::vector<std::vector<d
     Bytes b;
     for (int i = 0; i < kSoundPerFrame; ++i) {
       const size_t at = static_cast<size_t>(frame) * kSoundPerFrame + i;
-      const double v = at < sound.size() ? std::clamp(sound[at], -1.0, 1.0) : 0.0;
+      // The break's clicks come all at once: a soft limit rather than a clipped edge.
+      const double v = at < sound.size() ? std::tanh(sound[at]) : 0.0;
       b.push_back(static_cast<uint8_t>(std::lround(128 + 125 * v)));
     }
     return b;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/ddraw.h"
 #include "platform/frame_picture.h"
@@ -98,6 +99,16 @@ void HandleEvent(const SDL_Event& event) {
   InputFeedSdlEvent(event);
   for (WindowEventHandler handler : Host.handlers) handler(event);
 }
+// The game draws its pictures on the CPU. Without a GPU a GL driver is a software rasteriser of its own that
+// costs tens of MiB and more time than it saves, so SDL's software renderer draws straight to the window then.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  std::error_code error;
+  if (!std::filesystem::exists("/dev/dri", error)) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return renderer;
+  }
+  return SDL_CreateRenderer(window, -1, 0);
+}
 }  // namespace
 
 bool WindowHostOpen(const char* title, int clientWidth, int clientHeight) {
@@ -112,7 +123,7 @@ bool WindowHostOpen(const char* title, int clientWidth, int clientHeight) {
                      static_cast<uint32_t>(desktop.refresh_rate));
   Host.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
                                  SDL_WINDOW_RESIZABLE);
-  if (Host.window) Host.renderer = SDL_CreateRenderer(Host.window, -1, 0);
+  if (Host.window) Host.renderer = CreateRenderer(Host.window);
   if (!Host.renderer) {
     std::fprintf(stderr, "Zandrel 2: cannot open the window: %s\n", SDL_GetError());
     WindowHostClose();
