@@ -158,6 +158,10 @@ bool GameMainLoopPass() {
     GameLoop.endOfShotPending = false;
     PlayEndOfShotStep(1);
   }
+  if (PlayControl.computerShotPending && !AppUIPaused && PlayWaitReady(0) && PlayComputerTurnStep()) {
+    GameLoop.playState = PlayStartComputerShot(GameLoop.playState);
+    CamMoves.autoDistancePending = 1;
+  }
   if (CamMoves.overheadStep != 0) {
     CamOverheadStep();
     PlayControl.redraw = 1;

@@ -16,6 +16,7 @@
 #include "display/palette.h"
 #include "display/sound.h"
 #include "display/sound_events.h"
+#include "opponent/computer_turn.h"
 #include "physics/clock.h"
 #include "physics/rand.h"
 #include "physics/table_geometry.h"
@@ -160,6 +161,7 @@ uint32_t GameInit() {
   LinkCamResetAfterSceneLoad();
   RefInitDefaults();
   KeyEndChatInput();
+  COInstallBuiltInRoster();
   PlayResetAfterSceneLoad();
   PrefApplyMusic();
   LinkChatInit();

@@ -412,6 +412,7 @@ int32_t AppNewGame() {
     bool chosen = true;
     if (mode == kRefVsComputer && !RefMatch.bothComputers) {
       chosen = LinkDlgSelectOpponent();
+      if (chosen) LinkSetSecondSideName(PlayerSlotName(1).c_str());
     } else if (mode == kRefTwoPlayers) {
       chosen = LinkDlgLogonSecondPlayer();
     } else if (mode == kRefPracticeAlone) {

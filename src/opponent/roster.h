@@ -1,5 +1,5 @@
 // The computer players: their profiles and the roster that numbers them, and the display swap that shows the
-// real table while the computer thinks on trial positions. Nothing in this system fills the roster.
+// real table while the computer thinks on trial positions. The program fills the roster with its built-in players.
 #pragma once
 
 #include "physics/balls.h"

@@ -8,7 +8,10 @@
 #include "physics/motion.h"
 #include "physics/params.h"
 #include "physics/shot_control.h"
+#include "physics/trace.h"
 #include "play/camera_moves.h"
+#include "opponent/computer_turn.h"
+#include "opponent/roster.h"
 #include "play/cue_pose.h"
 #include "play/input_dispatch.h"
 #include "play/mouse.h"
@@ -72,7 +75,7 @@ uint32_t ReplaySetUp() {
   pc.cueVisible = 0;
   SetReplayCount(2);
   if (pc.computerShotPending) {
-    pc.computerShotPending = 0;
+    PlayStopComputerTurn();
     SceneFrame.fullRedraw = true;
   }
   CamSaveReplayView();
@@ -159,6 +162,7 @@ uint32_t RunHandler(uint32_t state, uint32_t entry) {
       PlayBallsMovingStep();
       return state;
     case PS_UNDO_ENTER:
+      PlayStopComputerTurn();
       pc.cueVisible = 0;
       pc.dropKey = 1;
       if (pc.rewindWait) {
@@ -224,6 +228,7 @@ uint32_t RunHandler(uint32_t state, uint32_t entry) {
       pc.dropKey = 1;
       return state;
     case PS_WATCH:
+      if (!pc.computerShotPending && PhysShot.mode == kShotIdle) pc.computerShotPending = COTurnBegin();
       PlayWaitReady(1);
       PlayViewEnter();
       PlaySetPrompt(kPromptComputer);
@@ -385,7 +390,28 @@ int PlayEndOfShotStep(int start) {
   return 1;
 }
 
+bool PlayComputerTurnStep() {
+  switch (COTurnStep()) {
+    case kCOTurnStrike:
+      return true;
+    case kCOTurnOver:
+      PlayControl.computerShotPending = 0;
+      return false;
+    default:
+      return false;
+  }
+}
+
+void PlayStopComputerTurn() {
+  if (!PlayControl.computerShotPending) return;
+  PlayControl.computerShotPending = 0;
+  COTurnStop();
+}
+
 uint32_t PlayStartComputerShot(uint32_t) {
+  DebugTrace(1, "Computer shot");
+  PlayControl.computerShotPending = 0;
+  RefSaveSnapshot();
   PlayControl.reshowing = 0;
   PlayControl.skipShot = 0;
   SetReplayCount(0);
@@ -416,6 +442,7 @@ void PlayResetAfterSceneLoad() {
   HudDirtyAll();
   CueReset();
   pc.firstRack = 1;
+  CORosterRatings();
   pc.undoBlocked = 1;
   RefSaveSnapshot();
   pc.replayBlocked = 1;
@@ -428,6 +455,7 @@ uint32_t PlayStateOnSetState(uint32_t current, intptr_t requested) {
 }
 
 uint32_t PlayStateOnNewTurn(uint32_t current) {
+  PlayStopComputerTurn();
   AbandonReplay(current);
   while (CamMoves.swapCount > 0) CamViewSwapBack(1);
   PlayStateStack.count = 0;

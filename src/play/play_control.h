@@ -109,7 +109,7 @@ struct PlayControlState {
   uint8_t undoBlocked = 1;
   uint8_t replayBlocked = 1;
   uint32_t replayReturnState = PS_AIM_ENTER;
-  uint8_t computerShotPending = 0;  // nothing raises it in this game
+  uint8_t computerShotPending = 0;  // a computer turn is under way: thinking, or its stroke waits to start
   uint8_t snapshotPending = 0;      // a new match began: take the take-back snapshot at the next step
   uint8_t firstRack = 0;            // the next rack is the first after a scene load
   uint8_t rewindWait = 0;           // a refused take-back or replay waits for the running shot to be finished
@@ -162,6 +162,12 @@ uint32_t PlayStatePop(uint32_t fallback);
 // The top entry; the fallback for an empty stack.
 uint32_t PlayStateTop(uint32_t fallback);
 uint32_t PlayStateEnterOf(uint32_t state);
+// The computer's turn, one thinking step a pass; true once its stroke is on the cue. A turn that ends with nothing
+// to strike lowers computerShotPending.
+bool PlayComputerTurnStep();
+// A computer turn under way is abandoned, keeping the live table as it is.
+void PlayStopComputerTurn();
+// The stroke on the cue struck; back to aiming once the balls stop.
 uint32_t PlayStartComputerShot(uint32_t state);
 int PlayWaitReady(int start);
 void PlayResetAfterSceneLoad();

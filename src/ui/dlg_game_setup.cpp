@@ -17,8 +17,22 @@ GameSetupRecord GameSetup;
 namespace {
 
 constexpr int32_t kRaceEdit = 1020, kPointsEdit = 1021, kCustomNote = 1201;
-constexpr int32_t kAnotherPlayer = 1012, kPracticeAlone = 1064, kStraightPool = 1016;
+constexpr int32_t kAnotherPlayer = 1012, kComputerPlayer = 1014, kPracticeAlone = 1064, kStraightPool = 1016;
 constexpr int32_t kPlayChoices[] = {1012, 1013, 1014, 1015, 1064, 1022};
+
+// The play modes offered and what each starts; the others stay greyed.
+struct PlayChoice {
+  int32_t id;
+  RefPlayMode mode;
+};
+constexpr PlayChoice kOfferedPlay[] = {
+    {kAnotherPlayer, kRefTwoPlayers}, {kComputerPlayer, kRefVsComputer}, {kPracticeAlone, kRefPracticeAlone}};
+
+bool IsOfferedPlay(int32_t id) {
+  for (const PlayChoice& choice : kOfferedPlay)
+    if (choice.id == id) return true;
+  return false;
+}
 
 // Every game the referee knows is offered; the radio names the game type and, for 8-Ball, its rule set.
 struct GameChoice {
@@ -76,13 +90,13 @@ std::array<int32_t, 4> StoredSliders() {
 
 void Init(DlgWindow* dialog) {
   RefSaveMatchSettings();
-  for (int32_t id : kPlayChoices) DlgEnable(dialog, id, id == kAnotherPlayer || id == kPracticeAlone);
+  for (int32_t id : kPlayChoices) DlgEnable(dialog, id, IsOfferedPlay(id));
   for (const GameChoice& choice : kGameChoices) DlgEnable(dialog, choice.id, true);
   DlgEnable(dialog, kRaceEdit, true);
   DlgSetReadOnly(dialog, kRaceEdit, false);
   ShowPointsEdit(dialog, false);
-  if (RefMatch.playMode == kRefTwoPlayers) DlgClickButton(dialog, kAnotherPlayer);
-  else if (RefMatch.playMode == kRefPracticeAlone) DlgClickButton(dialog, kPracticeAlone);
+  for (const PlayChoice& choice : kOfferedPlay)
+    if (RefMatch.playMode == choice.mode) DlgClickButton(dialog, choice.id);
   for (const GameChoice& choice : kGameChoices)
     if (choice.type == RefMatch.gameType && (choice.type != kRefEightBall || choice.rules == RefMatch.eightBallRules))
       DlgClickButton(dialog, choice.id);
@@ -103,8 +117,8 @@ void Init(DlgWindow* dialog) {
 void Confirm(DlgWindow* dialog) {
   if (!RefAtMatchStart() && RefMatch.playMode != kRefNoReferee && DlgRunModal(148, DlgAcknowledgeProc, 0) != 1)
     return;
-  if (DlgIsChecked(dialog, kAnotherPlayer)) GameSetup.playMode = kRefTwoPlayers;
-  else if (DlgIsChecked(dialog, kPracticeAlone)) GameSetup.playMode = kRefPracticeAlone;
+  for (const PlayChoice& choice : kOfferedPlay)
+    if (DlgIsChecked(dialog, choice.id)) GameSetup.playMode = choice.mode;
   for (const GameChoice& choice : kGameChoices)
     if (DlgIsChecked(dialog, choice.id)) {
       GameSetup.gameType = choice.type;
@@ -153,7 +167,7 @@ intptr_t DlgGameSetupProc(DlgWindow* dialog, uint32_t message, uintptr_t w, intp
   if (message != WM_COMMAND) return 0;
   const int32_t id = DlgCommandId(w);
   const uint16_t code = DlgCommandCode(w);
-  if (id == kAnotherPlayer || id == kPracticeAlone) {
+  if (IsOfferedPlay(id)) {
     DlgEnable(dialog, IDOK, true);
     DlgEnable(dialog, kRaceEdit, true);
     DlgSetReadOnly(dialog, kRaceEdit, false);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kAnotherPlayer = 1012, kPracticeAlone = 1064, kNineBall = 1018, kRaceEdit = 1020, kPointsEdit = 1021;
+constexpr int32_t kAnotherPlayer = 1012, kComputerPlayer = 1014, kPracticeAlone = 1064, kNineBall = 1018, kRaceEdit = 1020, kPointsEdit = 1021;
 constexpr int32_t kAmateur = 1103, kPro = 1104, kChamp = 1105, kSpeed = 1108, kNote = 1201;
 constexpr int32_t kSliders[] = {1108, 1111, 1109, 1110};
 
@@ -33,12 +33,14 @@ class GameSetupTest : public DialogTest {
 };
 
 TEST_F(GameSetupTest, EachOfferedPlayModeStartsNineBallWithTheRaceTyped) {
-  for (const auto& [radio, mode] : {std::pair{kAnotherPlayer, kRefTwoPlayers}, {kPracticeAlone, kRefPracticeAlone}}) {
+  for (const auto& [radio, mode] : {std::pair{kAnotherPlayer, kRefTwoPlayers},
+                                    {kComputerPlayer, kRefVsComputer},
+                                    {kPracticeAlone, kRefPracticeAlone}}) {
     DlgHostInstall();
     RefMatch.playMode = kRefNoReferee;
     DlgHostExpect(154, [radio = radio](DlgWindow* d) {
       EXPECT_FALSE(DlgIsEnabled(d, IDOK)) << "no play mode chosen yet";
-      for (int32_t off : {1013, 1014, 1015, 1022}) EXPECT_FALSE(DlgIsEnabled(d, off)) << off;
+      for (int32_t off : {1013, 1015, 1022}) EXPECT_FALSE(DlgIsEnabled(d, off)) << off;
       for (int32_t game : {1018, 1016, 1019, 1029, 1028}) EXPECT_TRUE(DlgIsEnabled(d, game)) << game;
       EXPECT_FALSE(DlgIsEnabled(d, 1021));
       DlgInputClick(d, radio);

@@ -5,6 +5,7 @@
 #include "app/game_loop.h"
 #include "app/shell.h"
 #include "display/sound_events.h"
+#include "opponent/computer_turn.h"
 #include "opponent/roster.h"
 #include "opponent/save_stack.h"
 #include "opponent/shot_search.h"
@@ -101,16 +102,7 @@ class ComputerGameTest : public ::testing::Test {
   static void Strike(const COShotParams& s) {
     RefSaveSnapshot();
     RefResetShotState();
-    TableBall& cue = TableBalls[0];
-    cue.pos = Vec3{s.cueBallX, 0.0, s.cueBallZ};
-    cue.state = kBallStopped;
-    PlayAimBlock& aim = RefMatch.game.aim;
-    aim.cue.aimDir = Vec3{-s.aimX, 0.0, -s.aimZ};
-    aim.cue.englishSide = -s.englishSide;
-    aim.cue.englishVertical = s.englishVertical;
-    aim.cue.elevation = s.elevation;
-    aim.cue.shotSpeed = s.speed;
-    aim.aimAxes = {Vec3{-s.aimZ, 0.0, s.aimX}, Vec3{0.0, 1.0, 0.0}, aim.cue.aimDir};
+    COStrokeToCue(s);
     ASSERT_EQ(PhysShotControl(kShotPlay), 0);
     for (int pass = 0; pass < 100000 && PhysShot.mode != kShotIdle; ++pass) {
       FakeTimeAdvanceMs(10);
