@@ -21,6 +21,7 @@
 #include "physics/rand.h"
 #include "physics/table_geometry.h"
 #include "physics/trace.h"
+#include "render/draw_list.h"
 #include "platform/menu_model.h"
 #include "platform/time.h"
 #include "platform/ui_frame.h"
@@ -123,11 +124,14 @@ uint32_t GameAllocBuffers() {
     GameStart.buffers[i].reset(new (std::nothrow) std::byte[kGameBufferSizes[i]]);
     if (!GameStart.buffers[i]) return 0;
   }
+  // The display list keeps its arena itself; without it every frame would be a full redraw.
+  DrawListInit();
   return 1;
 }
 
 void GameFreeBuffers() {
   for (auto& buffer : GameStart.buffers) buffer.reset();
+  DrawListFree();
 }
 
 uint32_t GameReloadScene() {
