@@ -1,5 +1,7 @@
 #include "play/play_handlers.h"
 
+#include "physics/trace.h"
+
 #include "display/hud.h"
 #include "display/sound_events.h"
 #include "physics/balls.h"
@@ -424,6 +426,7 @@ void PlayStrokeFromMouse() {
   if (dy > 0 && CueHitsTable()) c.drawBack = before;
   if (c.drawBack <= c.contactDepth) {
     PlaySetShotSpeed(MouseShotSpeed(MouseStrokeSpeed(), t));
+    DebugTrace(1, "Stroke: shot speed %.1f", Cue().shotSpeed);
     Pc().strokeFired = 1;
     PlaySaveShotAngle();
     return;

@@ -43,7 +43,7 @@ wait_for "play state 4$" 50 "$from" || fail "letting go of Move Mode did not ret
 
 step "break, then a second shot"
 shoot 25 break
-shoot 12 second_shot
+shoot 20 second_shot
 
 step "replay the last shot"
 from=$(mark)
@@ -103,7 +103,7 @@ click 344 320           # Modify Key Map: OK (a key pressed now would be the new
 click 383 413           # Remappable functions: OK, back to the table
 wait_for "dialog 178 closed: 1" 20 "$from" || fail "the key map was not kept"
 sleep 0.5
-shoot 12 third_shot     # a shot to take back: the one before was taken back already
+shoot 20 third_shot     # a shot to take back: the one before was taken back already
 from=$(mark)
 xdotool key j
 wait_for "play state 13$" 100 "$from" || fail "J does not undo after the remap"

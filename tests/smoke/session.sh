@@ -103,16 +103,20 @@ menu() {
   xdotool key "$2"
 }
 
-# The stroke: S held with the mouse drawn back, then pushed through.
+# The stroke: S held with the mouse drawn well back, then pushed through in steps of $1 pixels (default 20), so
+# the cue moves over several samples before it reaches the ball and the game measures a real stroke speed.
 stroke() {
   xdotool keydown s
   sleep 0.3
-  for _ in $(seq 8); do xdotool mousemove_relative -- 0 8; sleep 0.03; done
+  for _ in $(seq 8); do xdotool mousemove_relative -- 0 20; sleep 0.03; done
   sleep 0.2
-  for _ in $(seq 6); do xdotool mousemove_relative -- 0 -"${1:-25}"; sleep 0.01; done
+  for _ in $(seq 12); do xdotool mousemove_relative -- 0 -"${1:-20}"; sleep 0.01; done
   sleep 0.1
   xdotool keyup s
 }
+
+# The shot speed the last stroke gave, from the trace after line $1.
+stroke_speed() { tail -n +"$(($1 + 1))" "$work/log" | grep -a "Stroke: shot speed" | tail -n1 | awk '{print int($4)}'; }
 
 # File, Exit, confirmed, the exit screen ended by a key: the program must end with status 0 through the game
 # thread's normal shutdown.

@@ -11,8 +11,11 @@ menu f n                # File, New Game
 dialog_up 154 "$from"
 xdotool key Return      # 9-Ball, practice: the default button starts it
 sleep 2                 # the camera flies to the cue ball
+from=$(mark)
 stroke
-wait_for "Balls stopped" 300 || fail "the shot was not played"
+wait_for "Balls stopped" 300 "$from" || fail "the shot was not played"
+speed=$(stroke_speed "$from")
+[ "${speed:-0}" -ge 20 ] || fail "the stroke gave the shot no speed (${speed:-none})"
 sleep 2                 # the shot is judged and the next turn begins
 exit_cleanly
 [ -s "$work/data/zandrel2/players.sts" ] || fail "the player file was not saved"
