@@ -56,7 +56,8 @@ struct Session {
 };
 
 Session& Open() {
-  static Session s;
+  // Never destroyed: the answering thread below runs until the process ends, past static destruction.
+  static Session& s = *new Session;
   static const bool ready = [] {
     std::mt19937 pick(std::random_device{}());
     s.config.queryAddress = kNetLoopbackAddress;
