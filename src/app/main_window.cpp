@@ -415,6 +415,7 @@ int32_t AppNewGame() {
       if (chosen) LinkSetSecondSideName(PlayerSlotName(1).c_str());
     } else if (mode == kRefTwoPlayers) {
       chosen = LinkDlgLogonSecondPlayer();
+      if (chosen) LinkSetSecondSideName(PlayerSlotName(1).c_str());
     } else if (mode == kRefPracticeAlone) {
       PlayerSlotClear(1);
       LinkSetSecondSideName(PlayerSlotName(0).c_str());

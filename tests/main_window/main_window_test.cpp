@@ -20,6 +20,9 @@
 #include "support/shell_world.h"
 #include "support/temp_dir.h"
 #include "ui/dlg_file_browser.h"
+#include "display/hud.h"
+#include "referee/match_state.h"
+#include "ui/dlg_game_setup.h"
 #include "ui/player_db.h"
 
 namespace {
@@ -412,3 +415,25 @@ TEST(DisplayModeMenu, ThirtyTwoModesFitBesideTheDesktopItem) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, ANewGameForTwoPlayersNamesTheSecondSideAfterTheSecondPlayer) {
+  const TempDir folder;
+  PlayerDbSetFolder(folder.path);
+  PlayerDbLoad();
+  PlayerDbFindOrAdd("Ann", 0);
+  PlayerDbFindOrAdd("Cy", 0);
+  PlayerSlotAssign("Ann", 0, 0);
+  Prefs.playerName = "Ann";
+  Hud.sideNames[1] = "Ann";
+  GameSetup.playMode = kRefTwoPlayers;  // what Game Setup chose; the scripted UI answers it with OK
+  DlgHostInstall();
+  DlgHostExpect(181, [](DlgWindow* d) {
+    ASSERT_EQ(DlgItem(d, 1066)->items, std::vector<std::string>{"Cy"});
+    DlgInputListClick(d, 1066, 0, true);
+  });
+  AppWndProc(WM_COMMAND, IDM_NEW_GAME, 0);
+  EXPECT_EQ(PlayerSlotName(1), "Cy");
+  EXPECT_EQ(Hud.sideNames[1], "Cy");
+  PlayerDbFree();
+  PlayerDbTakeLoadMessage();
+}
