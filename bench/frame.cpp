@@ -66,17 +66,7 @@ bool Start(uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
   AppActive = 1;
   // The play camera: behind the head string, looking down the table.
   ViewState.focal = width * 768.0 / 320.0 * 0.5;
-  const Vec3 position{0, -14, -62}, target{0, 0, 10};
-  Vec3 view = VecSub(target, position);
-  VecNormalize(view);
-  Vec3 right{view.z, 0, -view.x}, up;
-  VecNormalize(right);
-  VecCross(view, right, up);
-  ViewState.position = position;
-  ViewState.view = view;
-  ViewState.right = right;
-  ViewState.up = up;
-  SceneWalk.sceneChanged = 1;
+  ViewLookAt({0, -14, -62}, {0, 0, 10});
   return true;
 }
 
